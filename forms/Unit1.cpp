@@ -1,6 +1,6 @@
 #include "forms/Unit1.h"
 
-#include "core/Captions.h"
+#include "core/kinds/Captions.h"
 #include "forms/Globals.h"
 #include "platform/Menus.h"
 #include "platform/TRegistry.h"

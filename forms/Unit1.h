@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/DocumentType.h"
+#include "core/kinds/DocumentType.h"
 #include "platform/Dialogs.h"
 #include "platform/TForm.h"
 

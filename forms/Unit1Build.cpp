@@ -1,4 +1,4 @@
-#include "core/ObjectName.h"
+#include "core/build/ObjectName.h"
 #include "forms/Globals.h"
 #include "forms/Unit1.h"
 #include "platform/Shell.h"

@@ -1,7 +1,7 @@
 #include "forms/Unit4.h"
 
-#include "core/DocumentType.h"
-#include "core/Settings.h"
+#include "core/kinds/DocumentType.h"
+#include "core/settings/Settings.h"
 #include "forms/Globals.h"
 #include "forms/Unit1.h"
 #include "platform/Application.h"

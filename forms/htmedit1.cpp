@@ -1,7 +1,7 @@
 #include "forms/htmedit1.h"
 
-#include "core/Captions.h"
-#include "core/DocumentType.h"
+#include "core/kinds/Captions.h"
+#include "core/kinds/DocumentType.h"
 #include "core/Messages.h"
 #include "forms/Globals.h"
 #include "forms/htmop3.h"
@@ -10,7 +10,6 @@
 #include "platform/TRichEdit.h"
 #include "ui_htmedit1.h"
 
-#include <QFontDatabase>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QWindow>
@@ -51,14 +50,9 @@ constexpr std::array<MenuRow<Thtm1>, 24> composerMenu{{
 constexpr int editorMaxLength = 90;
 constexpr auto htmlExtension = QLatin1String(".html");
 
-// "Terminal" is rare outside Windows; a bold fixed-pitch font of the same height stands in.
+// "Terminal" is rare outside Windows; the application substitutes a bold-capable fixed-pitch face.
 QFont terminalFont() {
-    constexpr int height = -19;
-    const QString terminal = QStringLiteral("Terminal");
-    if (QFontDatabase::hasFamily(terminal))
-        return quillon::fontOf(terminal, height, true);
-    QFont font =
-        quillon::fontOf(QFontDatabase::systemFont(QFontDatabase::FixedFont).family(), height, true);
+    QFont font = quillon::fontOf(QStringLiteral("Terminal"), -19, true);
     font.setStyleHint(QFont::TypeWriter);
     return font;
 }

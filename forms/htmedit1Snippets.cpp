@@ -1,5 +1,5 @@
-#include "core/DocumentType.h"
-#include "core/Snippets.h"
+#include "core/kinds/DocumentType.h"
+#include "core/composer/Snippets.h"
 #include "forms/htmedit1.h"
 #include "platform/Application.h"
 #include "platform/Menus.h"

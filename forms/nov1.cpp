@@ -1,7 +1,7 @@
 #include "forms/nov1.h"
 
-#include "core/DocumentType.h"
-#include "core/KindEntries.h"
+#include "core/kinds/DocumentType.h"
+#include "core/kinds/KindEntries.h"
 #include "core/Messages.h"
 #include "forms/Globals.h"
 #include "forms/Unit1.h"

@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as RTF; whatever reads must write and read back to the same document.
-#include "core/RtfReader.h"
-#include "core/RtfWriter.h"
+#include "core/rtf/RtfReader.h"
+#include "core/rtf/RtfWriter.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -27,6 +27,8 @@ Application::Application()
                                {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     QFont::insertSubstitutions(QStringLiteral("System"), {QStringLiteral("Liberation Sans"),
                                                           QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Terminal"), {QStringLiteral("Liberation Mono"),
+                                                            QStringLiteral("DejaVu Sans Mono")});
     qApp->installEventFilter(activations_.get());
     qApp->installEventFilter(shortcuts_.get());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Registry.h"
+#include "core/settings/Registry.h"
 
 #include <optional>
 #include <string>

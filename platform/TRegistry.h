@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/RegFileRegistry.h"
+#include "core/settings/RegFileRegistry.h"
 #include "platform/RegFileStorage.h"
 
 namespace quillon {

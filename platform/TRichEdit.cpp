@@ -1,6 +1,6 @@
 #include "platform/TRichEdit.h"
 
-#include "core/AppendRule.h"
+#include "core/composer/AppendRule.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/PlainText.h"
+#include "core/text/PlainText.h"
 
 #include <QAction>
 #include <QPlainTextEdit>

@@ -1,6 +1,6 @@
 // Throughput of the RTF reader and writer on a ~20 MB formatted document.
-#include "core/RtfReader.h"
-#include "core/RtfWriter.h"
+#include "core/rtf/RtfReader.h"
+#include "core/rtf/RtfWriter.h"
 
 #include <benchmark/benchmark.h>
 #include <optional>

@@ -1,8 +1,8 @@
 // Window timings of the real program under the offscreen platform, in a release build:
 //   start-up until the main window is shown, and the time per typed key at the start and at
 //   the end of a 10 MB document with word wrap on, in plain and in rich mode.
-#include "core/RichDocument.h"
-#include "core/RtfWriter.h"
+#include "core/rtf/RichDocument.h"
+#include "core/rtf/RtfWriter.h"
 #include "forms/FormSet.h"
 #include "forms/Globals.h"
 #include "forms/Unit1.h"

@@ -1,4 +1,4 @@
-#include "core/AppendRule.h"
+#include "core/composer/AppendRule.h"
 
 #include <gtest/gtest.h>
 

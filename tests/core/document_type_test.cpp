@@ -1,5 +1,5 @@
-#include "core/Captions.h"
-#include "core/DocumentType.h"
+#include "core/kinds/Captions.h"
+#include "core/kinds/DocumentType.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/PlainText.h"
+#include "core/text/PlainText.h"
 
 #include <gtest/gtest.h>
 #include <random>

@@ -1,4 +1,4 @@
-#include "core/RegFile.h"
+#include "core/settings/RegFile.h"
 
 #include <gtest/gtest.h>
 #include <random>

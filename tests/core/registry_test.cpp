@@ -1,6 +1,6 @@
 #include "core/Failure.h"
-#include "core/RegFile.h"
-#include "core/RegFileRegistry.h"
+#include "core/settings/RegFile.h"
+#include "core/settings/RegFileRegistry.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // them. The files are not part of the repository: QUILLON_RTF_CORPUS names the folder (see
 // /work/shared/corpus/README.md), and the tests skip when it is not given.
 
-#include "core/CodePage.h"
-#include "core/RtfReader.h"
+#include "core/text/CodePage.h"
+#include "core/rtf/RtfReader.h"
 
 #include <algorithm>
 #include <filesystem>

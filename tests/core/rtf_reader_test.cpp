@@ -1,4 +1,4 @@
-#include "core/RtfReader.h"
+#include "core/rtf/RtfReader.h"
 
 #include <gtest/gtest.h>
 #include <optional>

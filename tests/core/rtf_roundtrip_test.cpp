@@ -1,6 +1,6 @@
-#include "core/CodePage.h"
-#include "core/RtfReader.h"
-#include "core/RtfWriter.h"
+#include "core/text/CodePage.h"
+#include "core/rtf/RtfReader.h"
+#include "core/rtf/RtfWriter.h"
 
 #include <gtest/gtest.h>
 #include <optional>

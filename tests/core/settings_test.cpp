@@ -1,7 +1,7 @@
 #include "core/Failure.h"
-#include "core/RegFile.h"
-#include "core/RegFileRegistry.h"
-#include "core/Settings.h"
+#include "core/settings/RegFile.h"
+#include "core/settings/RegFileRegistry.h"
+#include "core/settings/Settings.h"
 
 #include <gtest/gtest.h>
 #include <string>

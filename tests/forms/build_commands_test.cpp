@@ -1,4 +1,4 @@
-#include "core/DocumentType.h"
+#include "core/kinds/DocumentType.h"
 #include "forms/Globals.h"
 #include "forms/Unit1.h"
 #include "platform/Application.h"

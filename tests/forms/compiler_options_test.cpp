@@ -1,4 +1,4 @@
-#include "core/Settings.h"
+#include "core/settings/Settings.h"
 #include "forms/Globals.h"
 #include "forms/Unit1.h"
 #include "forms/Unit4.h"

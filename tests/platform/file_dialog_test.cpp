@@ -1,4 +1,4 @@
-#include "core/DocumentType.h"
+#include "core/kinds/DocumentType.h"
 #include "platform/QtDialogService.h"
 
 #include <QApplication>

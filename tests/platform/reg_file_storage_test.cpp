@@ -1,5 +1,5 @@
-#include "core/RegFile.h"
-#include "core/RegFileRegistry.h"
+#include "core/settings/RegFile.h"
+#include "core/settings/RegFileRegistry.h"
 #include "platform/RegFileStorage.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "core/Failure.h"
-#include "core/RtfReader.h"
+#include "core/rtf/RtfReader.h"
 #include "platform/TRichEdit.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"

@@ -1,8 +1,8 @@
 // Writes a formatted sample document with the program's RTF writer, and its text beside it:
 //   write_rtf_sample OUT.rtf OUT.txt
 // Other programs' readers must find the same text in OUT.rtf.
-#include "core/RichDocument.h"
-#include "core/RtfWriter.h"
+#include "core/rtf/RichDocument.h"
+#include "core/rtf/RtfWriter.h"
 
 #include <cstdio>
 #include <fstream>

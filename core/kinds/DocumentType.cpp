@@ -1,6 +1,6 @@
-#include "core/DocumentType.h"
+#include "core/kinds/DocumentType.h"
 
-#include "core/Captions.h"
+#include "core/kinds/Captions.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "core/Snippets.h"
+#include "core/composer/Snippets.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "core/RtfWriter.h"
+#include "core/rtf/RtfWriter.h"
 
-#include "core/CodePage.h"
-#include "core/RtfScan.h"
+#include "core/text/CodePage.h"
+#include "core/rtf/RtfScan.h"
 
 #include <array>
 #include <bit>

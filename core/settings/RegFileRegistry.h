@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/RegFile.h"
-#include "core/Registry.h"
+#include "core/settings/RegFile.h"
+#include "core/settings/Registry.h"
 
 #include <functional>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "core/RtfReader.h"
+#include "core/rtf/RtfReader.h"
 
-#include "core/CodePage.h"
-#include "core/RtfScan.h"
+#include "core/text/CodePage.h"
+#include "core/rtf/RtfScan.h"
 
 #include <algorithm>
 #include <array>

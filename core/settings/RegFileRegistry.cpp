@@ -1,4 +1,4 @@
-#include "core/RegFileRegistry.h"
+#include "core/settings/RegFileRegistry.h"
 
 #include "core/Failure.h"
 #include "core/Messages.h"

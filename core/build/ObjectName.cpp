@@ -1,4 +1,4 @@
-#include "core/ObjectName.h"
+#include "core/build/ObjectName.h"
 
 namespace quillon {
 namespace {

@@ -1,6 +1,6 @@
-#include "core/RegFile.h"
+#include "core/settings/RegFile.h"
 
-#include "core/CodePage.h"
+#include "core/text/CodePage.h"
 
 #include <algorithm>
 #include <stdexcept>

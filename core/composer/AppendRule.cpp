@@ -1,4 +1,4 @@
-#include "core/AppendRule.h"
+#include "core/composer/AppendRule.h"
 
 namespace quillon {
 namespace {
