@@ -10,8 +10,7 @@ inline const unsigned char* skipPlainAscii(const unsigned char* p, const unsigne
     constexpr ScanStops plainAsciiEnds{
         .nonAscii = true, .controls = true, .first = '\\', .second = '{', .third = '}'};
     const auto* begin = reinterpret_cast<const char*>(p);
-    const char* stop =
-        scanToStop<plainAsciiEnds>(begin, reinterpret_cast<const char*>(end), nullptr);
+    const char* stop = scanToStop<plainAsciiEnds>(begin, reinterpret_cast<const char*>(end));
     return p + (stop - begin);
 }
 

@@ -32,7 +32,7 @@ public:
 
     // Copies the bytes from p up to the first one the scan stops at, and returns its position.
     template <ScanStops stops> const char* copyRun(const char* p, const char* end) {
-        const char* stop = scanToStop<stops>(p, end, next_);
+        const char* stop = copyToStop<stops>(p, end, next_);
         next_ += stop - p;
         return stop;
     }

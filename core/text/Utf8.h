@@ -178,44 +178,53 @@ template <ScanStops stops> unsigned chunkMask(__m128i chunk) {
 }
 #endif
 
-} // namespace scan_detail
-
-// The first byte from p on that `stops` names, or end. When `copy` is not null, the bytes before
-// it are copied there too; the copy may write up to 15 bytes past them, so the room at `copy`
-// must be at least end - p.
-template <ScanStops stops> const char* scanToStop(const char* p, const char* end, char* copy) {
+template <ScanStops stops, bool copying>
+const char* scan(const char* p, const char* end, [[maybe_unused]] char* copy) {
     // Below 0x20 is found with a signed comparison, which also flags the bytes from 0x80 on.
     static_assert(!stops.controls || stops.nonAscii);
     static_assert(std::endian::native == std::endian::little);
 #if defined(__SSE2__)
     while (end - p >= 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        if (copy != nullptr)
+        if constexpr (copying)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(copy), chunk);
-        if (const unsigned mask = scan_detail::chunkMask<stops>(chunk); mask != 0)
+        if (const unsigned mask = chunkMask<stops>(chunk); mask != 0)
             return p + std::countr_zero(mask);
         p += 16;
-        if (copy != nullptr)
+        if constexpr (copying)
             copy += 16;
     }
 #endif
     while (end - p >= 8) {
         std::uint64_t word;
         std::memcpy(&word, p, sizeof word);
-        if (copy != nullptr)
+        if constexpr (copying)
             std::memcpy(copy, &word, sizeof word);
-        if (const std::uint64_t flags = scan_detail::wordFlags<stops>(word); flags != 0)
+        if (const std::uint64_t flags = wordFlags<stops>(word); flags != 0)
             return p + std::countr_zero(flags) / 8;
         p += 8;
-        if (copy != nullptr)
+        if constexpr (copying)
             copy += 8;
     }
-    while (p != end && !scan_detail::stopsAt<stops>(static_cast<unsigned char>(*p))) {
-        if (copy != nullptr)
+    while (p != end && !stopsAt<stops>(static_cast<unsigned char>(*p))) {
+        if constexpr (copying)
             *copy++ = *p;
         ++p;
     }
     return p;
+}
+
+} // namespace scan_detail
+
+// The first byte from p on that `stops` names, or end.
+template <ScanStops stops> const char* scanToStop(const char* p, const char* end) {
+    return scan_detail::scan<stops, false>(p, end, nullptr);
+}
+
+// scanToStop that also copies the bytes it passes over to `out`. It may write up to 15 bytes
+// more, so the room at `out` must be at least end - p.
+template <ScanStops stops> const char* copyToStop(const char* p, const char* end, char* out) {
+    return scan_detail::scan<stops, true>(p, end, out);
 }
 
 } // namespace quillon

@@ -80,8 +80,8 @@ template <quillon::ScanStops stops> void expectScanFindsTheFirstStop() {
         const char* expected = std::find_if(
             begin, end, [](char byte) { return stopsAt<stops>(static_cast<unsigned char>(byte)); });
         std::string copy(bytes.size() + 16, '\0');
-        ASSERT_EQ(quillon::scanToStop<stops>(begin, end, nullptr), expected) << bytes;
-        ASSERT_EQ(quillon::scanToStop<stops>(begin, end, copy.data()), expected) << bytes;
+        ASSERT_EQ(quillon::scanToStop<stops>(begin, end), expected) << bytes;
+        ASSERT_EQ(quillon::copyToStop<stops>(begin, end, copy.data()), expected) << bytes;
         ASSERT_EQ(copy.substr(0, std::size_t(expected - begin)),
                   bytes.substr(0, std::size_t(expected - begin)));
     }
