@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test: the normal build, the same suite
-# under AddressSanitizer and UndefinedBehaviorSanitizer, the core-only build, and each fuzz
-# target for a bounded time. Warnings are errors throughout.
+# Installs what is missing, then builds and runs every test: the core-only build, the unit and
+# GUI suites under AddressSanitizer and UndefinedBehaviorSanitizer, each fuzz target for a
+# bounded time, and the release build users get (scripts/run.sh's) with the whole suite and a
+# short run of each core benchmark. Warnings are errors throughout.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -32,9 +33,10 @@ configure_and_test() {
 echo "== Core alone, without Qt"
 configure_and_test build/core-only "" -DCMAKE_BUILD_TYPE=Debug -DQUILLON_CORE_ONLY=ON
 
-echo "== Under AddressSanitizer and UndefinedBehaviorSanitizer"
+echo "== Unit and GUI suites under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  configure_and_test build/asan "-LE e2e" -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=ON
+  configure_and_test build/asan "-L ^(core|platform|forms)$" -DCMAKE_BUILD_TYPE=Debug \
+  -DQUILLON_SANITIZE=ON
 
 echo "== Fuzz targets, ${fuzz_seconds} s each"
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
@@ -52,5 +54,5 @@ for target in build/fuzz/fuzz/fuzz_*; do
     "$work" ${seeds:+"$seeds"} 2>&1 | tail -n 5
 done
 
-echo "== Normal build, the whole suite"
-configure_and_test build/normal "" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_BENCH=ON
+echo "== Release build, the whole suite and the benchmarks briefly"
+configure_and_test build/release-tests "" -DCMAKE_BUILD_TYPE=Release -DQUILLON_BENCH=ON

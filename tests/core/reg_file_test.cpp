@@ -235,16 +235,20 @@ TEST(RegFileProperty, ParsingTheWrittenTextGivesTheSameFile) {
             const int parts = static_cast<int>(random() % 3);
             for (int p = 0; p < parts; ++p) {
                 std::string part = randomText(random, 5);
-                if (part.empty() || !RegFile::isValidKeyPath(part))
-                    part = "k" + std::to_string(p);
+                if (part.empty() || !RegFile::isValidKeyPath(part)) {
+                    part = "k";
+                    part += std::to_string(p);
+                }
                 path += (p ? "\\" : "") + part;
             }
             file.createKey(path);
             const int values = static_cast<int>(random() % 5);
             for (int v = 0; v < values; ++v) {
                 std::string name = randomText(random, 6);
-                if (!RegFile::isValidValueName(name))
-                    name = "n" + std::to_string(v);
+                if (!RegFile::isValidValueName(name)) {
+                    name = "n";
+                    name += std::to_string(v);
+                }
                 file.setValue(path, name, randomValue(random));
             }
         }

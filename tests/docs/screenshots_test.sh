@@ -38,6 +38,8 @@ for name in "${pictures[@]}"; do
   pixels=$(awk '{ printf "%d", $1 }' <<<"$report")
   if [ "$pixels" -gt 0 ]; then
     stale+=("$name: $pixels pixels differ (see $fresh/diff-$name)")
+  else
+    rm -f "$fresh/diff-$name"
   fi
 done
 
@@ -47,4 +49,6 @@ if [ ${#stale[@]} -gt 0 ]; then
   echo "Regenerate them with scripts/screenshots.sh, look at them and commit docs/." >&2
   exit 1
 fi
+# The pictures taken are kept only to look at when they differ.
+rm -rf "$fresh"
 echo "all ${#pictures[@]} pictures in docs/ match the program"

@@ -7,7 +7,6 @@
 #include "support/ProgramUnderTest.h"
 #include "support/TestFiles.h"
 
-#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -66,9 +65,6 @@ private slots:
         QVERIFY(Form4->Edit1->isEnabled());
         QVERIFY(!Form4->Edit3->isEnabled());
         QVERIFY(!Form4->Edit9->isEnabled());
-
-        QDir().mkpath(QStringLiteral(QUILLON_BINARY_DIR "/screenshots"));
-        QVERIFY(Form4->grab().save(QStringLiteral(QUILLON_BINARY_DIR "/screenshots/Form4.png")));
     }
 
     void choosingACompilerEnablesItsGroupItsPathFieldAndItsSubmenu_data() {

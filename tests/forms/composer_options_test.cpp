@@ -5,7 +5,6 @@
 #include "platform/TRichEdit.h"
 #include "support/ProgramUnderTest.h"
 
-#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -82,9 +81,6 @@ private slots:
         QCOMPARE(folder->parentWidget(), client);
         // Placed over the frame, so it must be drawn above it.
         QVERIFY(client->children().indexOf(folder) > client->children().indexOf(frame));
-
-        QDir().mkpath(QStringLiteral(QUILLON_BINARY_DIR "/screenshots"));
-        QVERIFY(Form3->grab().save(QStringLiteral(QUILLON_BINARY_DIR "/screenshots/Form3.png")));
     }
 
     void aChosenFontReachesTheComposerAtOnceAndCancelKeepsIt() {

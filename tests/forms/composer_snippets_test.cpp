@@ -5,7 +5,6 @@
 #include "support/ProgramUnderTest.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
@@ -302,17 +301,6 @@ private slots:
         QCOMPARE(htm1->findChild<QAction*>(QStringLiteral("HEAD1"))->text(),
                  QStringLiteral("End  BODY"));
         QVERIFY(htm1->findChild<QAction*>(QStringLiteral("N18"))->isSeparator());
-
-        program.dialogs().promptAnswers.push_back(QStringLiteral("Home"));
-        clickButton("Button1");
-        clickButton("Button6");
-        clickButton("Button12");
-        rightClickEditor();
-        chooseFromMenu(htm1->pm1, "HEAD2");
-        clickButton("Button2");
-        clickButton("Button8");
-        QDir().mkpath(QStringLiteral(QUILLON_BINARY_DIR "/screenshots"));
-        QVERIFY(htm1->grab().save(QStringLiteral(QUILLON_BINARY_DIR "/screenshots/htm1.png")));
     }
 };
 

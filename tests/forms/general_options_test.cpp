@@ -8,7 +8,6 @@
 #include "support/FileSizeLimit.h"
 #include "support/ProgramUnderTest.h"
 
-#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
@@ -45,8 +44,6 @@ private slots:
                                                    QStringLiteral("Save Rich Text")}));
         QCOMPARE(genop->rg1->ItemIndex(), 0);
         QCOMPARE(genop->Button1->font().pixelSize(), 16);
-        QDir().mkpath(QStringLiteral(QUILLON_BINARY_DIR "/screenshots"));
-        QVERIFY(genop->grab().save(QStringLiteral(QUILLON_BINARY_DIR "/screenshots/genop.png")));
     }
 
     void choosingASaveModeSwitchesTheEditorAndStoresZero() {

@@ -4,7 +4,6 @@
 #include "platform/TRichEdit.h"
 #include "support/ProgramUnderTest.h"
 
-#include <QDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -64,8 +63,6 @@ private slots:
             QTest::keyClicks(Form2->Memo1, QStringLiteral("typed"));
             QTest::keyClick(Form2->Memo1, Qt::Key_Backspace);
             QTest::keyClick(Form2->Memo1, Qt::Key_V, Qt::ControlModifier);
-            QDir().mkpath(QStringLiteral(QUILLON_BINARY_DIR "/screenshots"));
-            Form2->grab().save(QStringLiteral(QUILLON_BINARY_DIR "/screenshots/Form2.png"));
             QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
         });
         Form1->item("About1")->trigger();

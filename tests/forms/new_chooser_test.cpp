@@ -6,7 +6,6 @@
 #include "support/ProgramUnderTest.h"
 #include "support/TestFiles.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -90,9 +89,6 @@ private slots:
         QCOMPARE(cancel->geometry(), QRect(64, 144, 81, 33));
         QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
         QVERIFY(!cancel->icon().isNull());
-
-        QDir().mkpath(QStringLiteral(QUILLON_BINARY_DIR "/screenshots"));
-        QVERIFY(new_->grab().save(QStringLiteral(QUILLON_BINARY_DIR "/screenshots/new.png")));
     }
 
     void newEmptiesTheEditorAndNamesNoFile() {

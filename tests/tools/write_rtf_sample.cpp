@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 using namespace quillon;
 
@@ -59,9 +60,18 @@ int main(int argc, char** argv) {
     }
     const RichDocument document = sample();
     std::ofstream(argv[1], std::ios::binary) << writeRtf(document);
-    std::string text = plainText(document);
-    for (std::size_t at; (at = text.find("\xe2\x80\xa8")) != std::string::npos;)
-        text.replace(at, 3, "\n");
-    std::ofstream(argv[2], std::ios::binary) << text;
+    // Line separators inside paragraphs become line breaks, as a reader's text dump shows them.
+    const std::string text = plainText(document);
+    constexpr std::string_view lineSeparator = "\xe2\x80\xa8";
+    std::string lines;
+    for (std::size_t from = 0;;) {
+        const std::size_t at = text.find(lineSeparator, from);
+        lines.append(text, from, at == std::string::npos ? std::string::npos : at - from);
+        if (at == std::string::npos)
+            break;
+        lines += '\n';
+        from = at + lineSeparator.size();
+    }
+    std::ofstream(argv[2], std::ios::binary) << lines;
     return 0;
 }
