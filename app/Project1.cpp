@@ -1,6 +1,7 @@
 #include "core/Messages.h"
 #include "forms/FormSet.h"
 #include "platform/Application.h"
+#include "platform/QtStrings.h"
 
 #include <QApplication>
 
@@ -8,7 +9,7 @@
 int main(int argc, char** argv) {
     QApplication qtApplication(argc, argv);
     quillon::Application application;
-    application.setTitle(QString::fromUtf8(quillon::messages::applicationTitle));
+    application.setTitle(quillon::toQString(quillon::messages::applicationTitle));
     CreateForms();
     const int status = QApplication::exec();
     DestroyForms();

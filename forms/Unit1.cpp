@@ -3,6 +3,7 @@
 #include "core/kinds/Captions.h"
 #include "forms/Globals.h"
 #include "platform/Menus.h"
+#include "platform/QtStrings.h"
 #include "platform/TRegistry.h"
 #include "platform/TRichEdit.h"
 #include "ui_Unit1.h"
@@ -21,29 +22,29 @@ constexpr std::array<MenuRow<TForm1>, 36> mainMenu{{
     {0, "File1", "&File", nullptr, nullptr},
     {1, "New1", "New", "Ctrl+N", &TForm1::New1Click},
     {1, "Open1", "Open", "Ctrl+O", &TForm1::Open1Click},
-    {1, "Save1", "Save", "Ctrl+S", &TForm1::Save1Click},
+    {1, "Save1", "Save", "Ctrl+S", &TForm1::Save1Click, &TForm1::Save1},
     {1, "SaveAs1", "Save As", nullptr, &TForm1::SaveAs1Click},
     {1, "N1", "-", nullptr, nullptr},
     {1, "Exit1", "Exit", "Alt+F4", &TForm1::Exit1Click},
     {0, "Edit1", "&Edit", nullptr, nullptr},
-    {1, "Undo1", "Undo", "Ctrl+Z", &TForm1::Undo1Click},
+    {1, "Undo1", "Undo", "Ctrl+Z", &TForm1::Undo1Click, &TForm1::Undo1},
     {1, "N3", "-", nullptr, nullptr},
     {1, "Copy1", "Copy", "Ctrl+C", &TForm1::Copy1Click},
     {1, "Cut1", "Cut", "Ctrl+X", &TForm1::Cut1Click},
     {1, "Paste1", "Paste", "Ctrl+V", &TForm1::Paste1Click},
     {1, "N6", "-", nullptr, nullptr},
-    {1, "WordWrap1", "WordWrap", "Ctrl+W", &TForm1::WordWrap1Click},
+    {1, "WordWrap1", "WordWrap", "Ctrl+W", &TForm1::WordWrap1Click, &TForm1::WordWrap1},
     {1, "N2", "-", nullptr, nullptr},
     {1, "Options1", "Options", nullptr, &TForm1::Options1Click},
     {0, "Compiler1", "&Compiler", nullptr, nullptr},
-    {1, "Asembler1", "Asembler", nullptr, nullptr},
+    {1, "Asembler1", "Asembler", nullptr, nullptr, &TForm1::Asembler1},
     {2, "MakeOBJ1", "Make OBJ", "F5", &TForm1::MakeOBJ1Click},
     {2, "asmexe", "Make Exec.", "F6", &TForm1::asmexeClick},
-    {1, "C1", "C ", nullptr, nullptr},
+    {1, "C1", "C ", nullptr, nullptr, &TForm1::C1},
     {2, "compil", "Compile", "F7", nullptr},
-    {1, "Pascal1", "Pascal", nullptr, nullptr},
+    {1, "Pascal1", "Pascal", nullptr, nullptr, &TForm1::Pascal1},
     {2, "pascom", "Compile", "F8", nullptr},
-    {1, "BASIC1", "BASIC", nullptr, nullptr},
+    {1, "BASIC1", "BASIC", nullptr, nullptr, &TForm1::BASIC1},
     {2, "bascom", "Compile", "F9", nullptr},
     {1, "N5", "-", nullptr, nullptr},
     {1, "Options2", "Options", nullptr, &TForm1::Options2Click},
@@ -72,13 +73,13 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::TForm1>
     re1->SetText(QStringLiteral("\r\n"));
     quillon::buildMenus<TForm1>(this, menuBar(), mainMenu);
     quillon::setFormMenuBar(this, menuBar());
-    item("WordWrap1")->setCheckable(true);
+    WordWrap1->setCheckable(true);
     quillon::onEvent(re1, &quillon::TRichEdit::OnChange, this, [this] { re1Change(); });
 
-    const auto openFilter = QString::fromUtf8(quillon::filters::openFilter);
+    const auto openFilter = quillon::toQString(quillon::filters::openFilter);
     od1.Filter = openFilter;
     od1.FilterIndex = quillon::allFilesIndex;
-    sd1.Filter = QString::fromUtf8(quillon::filters::saveFilter);
+    sd1.Filter = quillon::toQString(quillon::filters::saveFilter);
     sd1.FilterIndex = quillon::allFilesIndex;
 
     if (const QScreen* screen = this->screen())
@@ -96,10 +97,10 @@ QAction* TForm1::item(const char* name) const {
 
 void TForm1::ApplyCompilerSubmenus(quillon::CompilerSubmenu submenu) {
     const auto states = quillon::submenusFor(submenu);
-    item("Asembler1")->setEnabled(states.asembler);
-    item("C1")->setEnabled(states.c);
-    item("Pascal1")->setEnabled(states.pascal);
-    item("BASIC1")->setEnabled(states.basic);
+    Asembler1->setEnabled(states.asembler);
+    C1->setEnabled(states.c);
+    Pascal1->setEnabled(states.pascal);
+    BASIC1->setEnabled(states.basic);
 }
 
 void TForm1::SetSaveMode(quillon::SaveMode mode) {
@@ -113,8 +114,8 @@ void TForm1::FormShow() {
     }
     for (const char* name : {"Asembler1", "C1", "Pascal1", "BASIC1", "Save1", "Undo1"})
         item(name)->setEnabled(false);
-    setWindowTitle(QString::fromUtf8(quillon::captions::startup));
-    const QString storedFont = QString::fromStdString(Settings.Font).left(storedFontNameLimit);
+    setWindowTitle(quillon::toQString(quillon::captions::startup));
+    const QString storedFont = quillon::toQString(Settings.Font).left(storedFontNameLimit);
     if (!storedFont.isEmpty()) {
         QFont font = re1->Font();
         font.setFamily(storedFont);
@@ -141,8 +142,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::re1Change() {
-    item("Save1")->setEnabled(true);
-    item("Undo1")->setEnabled(true);
+    Save1->setEnabled(true);
+    Undo1->setEnabled(true);
 }
 
 void TForm1::Exit1Click() {
@@ -166,5 +167,5 @@ void TForm1::Paste1Click() {
 }
 
 void TForm1::WordWrap1Click() {
-    quillon::toggleWordWrap(*item("WordWrap1"), *re1);
+    quillon::toggleWordWrap(*WordWrap1, *re1);
 }

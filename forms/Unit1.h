@@ -28,6 +28,16 @@ public:
     // The file the document was last opened from or saved as; empty for a new document.
     QString currentFile;
 
+    // The menu items the handlers enable or check, pointed at by the menu builder.
+    QAction* Save1 = nullptr;
+    QAction* Undo1 = nullptr;
+    QAction* WordWrap1 = nullptr;
+    QAction* Asembler1 = nullptr;
+    QAction* C1 = nullptr;
+    QAction* Pascal1 = nullptr;
+    QAction* BASIC1 = nullptr;
+
+    // Any menu item by its name.
     QAction* item(const char* name) const;
 
     // Enables exactly the kind's compiler submenu and disables the other three.

@@ -1,6 +1,7 @@
 #include "core/build/ObjectName.h"
 #include "forms/Globals.h"
 #include "forms/Unit1.h"
+#include "platform/QtStrings.h"
 #include "platform/Shell.h"
 
 namespace {
@@ -13,10 +14,11 @@ constexpr int normalWindow = 5;
 // Both commands run the tools on what is stored on disk; the editor's text is not saved first.
 void TForm1::MakeOBJ1Click() {
     AsmSourceName = currentFile;
-    ShellExecute(QString::fromStdString(Settings.tasm), AsmSourceName, QString(), normalWindow);
+    ShellExecute(quillon::toQString(Settings.tasm), AsmSourceName, QString(), normalWindow);
 }
 
 void TForm1::asmexeClick() {
-    AsmSourceName = QString::fromStdString(quillon::objectFileName(AsmSourceName.toStdString()));
-    ShellExecute(QString::fromStdString(Settings.tlink), AsmSourceName, QString(), normalWindow);
+    AsmSourceName =
+        quillon::toQString(quillon::objectFileName(quillon::toUtf8String(AsmSourceName)));
+    ShellExecute(quillon::toQString(Settings.tlink), AsmSourceName, QString(), normalWindow);
 }

@@ -15,7 +15,7 @@
 namespace {
 
 QString namedCaption(const QString& fileName) {
-    return quillon::toQString(quillon::captions::namedPrefix) + fileName;
+    return quillon::toQString(quillon::namedCaption(quillon::toUtf8String(fileName)));
 }
 
 } // namespace
@@ -73,7 +73,7 @@ void TForm1::SaveAs1Click() {
     if (!sd1.Execute(this) || sd1.FileName.isEmpty())
         return;
     const quillon::DocumentType& kind =
-        quillon::kindOfEntry(sd1.Filter.toStdString(), sd1.FilterIndex);
+        quillon::kindOfEntry(quillon::toUtf8String(sd1.Filter), sd1.FilterIndex);
     if (kind.saveMode == quillon::SaveMode::Rich)
         SetSaveMode(quillon::SaveMode::Rich);
     // Appended as typed, even to a name that already ends in it; "All files" appends nothing.

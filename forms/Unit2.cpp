@@ -3,6 +3,7 @@
 #include "core/HelpText.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
+#include "platform/QtStrings.h"
 #include "ui_Unit2.h"
 
 #include <QPlainTextEdit>
@@ -21,7 +22,7 @@ TForm2::TForm2(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::TForm2>
 
     QStringList lines;
     for (const std::string_view line : quillon::helpLines)
-        lines << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+        lines << quillon::toQString(line);
     Memo1->setPlainText(lines.join(QLatin1Char('\n')));
     QPalette palette = Memo1->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));

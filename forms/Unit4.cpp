@@ -6,6 +6,7 @@
 #include "forms/Unit1.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
+#include "platform/QtStrings.h"
 #include "platform/TRadioGroup.h"
 #include "platform/TRegistry.h"
 #include "ui_Unit4.h"
@@ -21,7 +22,7 @@ constexpr int clientWidth = 454;
 constexpr int clientHeight = 332;
 
 std::string textOf(const QLineEdit* edit) {
-    return edit->text().toStdString();
+    return quillon::toUtf8String(edit->text());
 }
 
 } // namespace

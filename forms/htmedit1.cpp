@@ -24,19 +24,19 @@ constexpr std::array<MenuRow<Thtm1>, 24> composerMenu{{
     {0, "N1", "&File", nullptr, nullptr},
     {1, "N5", "New", "Ctrl+N", &Thtm1::N5Click},
     {1, "N16", "Open", "Ctrl+O", &Thtm1::N16Click},
-    {1, "N4", "Save", "Ctrl+S", &Thtm1::N4Click},
+    {1, "N4", "Save", "Ctrl+S", &Thtm1::N4Click, &Thtm1::N4},
     {1, "SaveAs1", "Save As", nullptr, &Thtm1::SaveAs1Click},
     {1, "N6", "-", nullptr, nullptr},
     {1, "N7", "Exit", "Alt+F4", &Thtm1::N7Click},
     {0, "N2", "&Edit", nullptr, nullptr},
-    {1, "Undo1", "Undo", "Ctrl+Z", &Thtm1::Undo1Click},
+    {1, "Undo1", "Undo", "Ctrl+Z", &Thtm1::Undo1Click, &Thtm1::Undo1},
     {1, "N21", "-", nullptr, nullptr},
     {1, "N8", "Copy", "Ctrl+C", &Thtm1::N8Click},
     {1, "N13", "Cut", "Shift+Ctrl+C", &Thtm1::N13Click},
     {1, "N9", "Paste", "Ctrl+V", &Thtm1::N9Click},
     {1, "N12", "Delete", "Del", &Thtm1::N12Click},
     {1, "N20", "-", nullptr, nullptr},
-    {1, "N15", "WordWrap", "Ctrl+W", &Thtm1::N15Click},
+    {1, "N15", "WordWrap", "Ctrl+W", &Thtm1::N15Click, &Thtm1::N15},
     {1, "N11", "-", nullptr, nullptr},
     {1, "N10", "Options", nullptr, &Thtm1::N10Click},
     {0, "Tools1", "&Tools", nullptr, nullptr},
@@ -74,7 +74,7 @@ Thtm1::Thtm1(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::Thtm1>())
 
     quillon::buildMenus<Thtm1>(this, menuBar(), composerMenu);
     quillon::setFormMenuBar(this, menuBar());
-    item("N15")->setCheckable(true);
+    N15->setCheckable(true);
     buildButtonRow();
     buildPopupMenus();
     quillon::onEvent(re1, &quillon::TRichEdit::OnChange, this, [this] { re1Change(); });
@@ -93,8 +93,8 @@ QPushButton* Thtm1::button(const char* name) const {
 }
 
 void Thtm1::FormShow() {
-    item("N4")->setEnabled(false);
-    item("Undo1")->setEnabled(false);
+    N4->setEnabled(false);
+    Undo1->setEnabled(false);
 }
 
 void Thtm1::FormActivate() {
@@ -112,8 +112,8 @@ void Thtm1::FormActivate() {
 void Thtm1::re1Change() {
     if (re1 == nullptr)
         return;
-    item("N4")->setEnabled(true);
-    item("Undo1")->setEnabled(true);
+    N4->setEnabled(true);
+    Undo1->setEnabled(true);
 }
 
 void Thtm1::N5Click() {
@@ -126,7 +126,8 @@ void Thtm1::N16Click() {
     if (!od1.Execute(this))
         return;
     re1->Lines().LoadFromFile(od1.FileName);
-    setWindowTitle(QString::fromStdString(quillon::composerCaption(od1.FileName.toStdString())));
+    setWindowTitle(
+        quillon::toQString(quillon::composerCaption(quillon::toUtf8String(od1.FileName))));
 }
 
 void Thtm1::N4Click() {
@@ -142,7 +143,7 @@ void Thtm1::SaveAs1Click() {
         return;
     const QString target = sd1.FileName + htmlExtension;
     re1->Lines().SaveToFile(target);
-    setWindowTitle(QString::fromStdString(quillon::composerCaption(target.toStdString())));
+    setWindowTitle(quillon::toQString(quillon::composerCaption(quillon::toUtf8String(target))));
 }
 
 void Thtm1::N7Click() {
@@ -170,7 +171,7 @@ void Thtm1::N12Click() {
 }
 
 void Thtm1::N15Click() {
-    quillon::toggleWordWrap(*item("N15"), *re1);
+    quillon::toggleWordWrap(*N15, *re1);
 }
 
 void Thtm1::N10Click() {

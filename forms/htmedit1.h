@@ -33,6 +33,12 @@ public:
     QMenu* pm2;
     QMenu* pm3;
 
+    // The menu items the handlers enable or check, pointed at by the menu builder.
+    QAction* N4 = nullptr;
+    QAction* Undo1 = nullptr;
+    QAction* N15 = nullptr;
+
+    // Any menu item by its name.
     QAction* item(const char* name) const;
     QPushButton* button(const char* name) const;
 

@@ -102,7 +102,7 @@ void Thtm1::SnippetClick(const quillon::Snippet& snippet) {
         appendImage(snippet);
         return;
     }
-    appendLine(QString::fromStdString(quillon::snippetText(snippet, value.toStdString())));
+    appendLine(quillon::toQString(quillon::snippetText(snippet, quillon::toUtf8String(value))));
 }
 
 void Thtm1::appendImage(const quillon::Snippet& snippet) {
@@ -110,7 +110,7 @@ void Thtm1::appendImage(const quillon::Snippet& snippet) {
     const bool chosen = od1.Execute(this);
     if (chosen)
         appendLine(
-            QString::fromStdString(quillon::snippetText(snippet, od1.FileName.toStdString())));
+            quillon::toQString(quillon::snippetText(snippet, quillon::toUtf8String(od1.FileName))));
     else
         re1->setFocus();
     od1.Filter = quillon::toQString(quillon::filters::htmlFilter);

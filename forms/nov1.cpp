@@ -59,8 +59,8 @@ void Tnew::pick(const quillon::DocumentType& kind) {
     Form1->currentFile.clear();
     Form1->sd1.Filter = quillon::toQString(kind.narrowedSaveFilter);
     Form1->ApplyCompilerSubmenus(kind.submenu);
-    Form1->item("Save1")->setEnabled(false);
-    Form1->item("Undo1")->setEnabled(false);
+    Form1->Save1->setEnabled(false);
+    Form1->Undo1->setEnabled(false);
 }
 
 void Tnew::Image1Click() {

@@ -3,6 +3,7 @@
 #include "core/ErrorReport.h"
 #include "platform/ActivationTracker.h"
 #include "platform/QtDialogService.h"
+#include "platform/QtStrings.h"
 #include "platform/ShortcutDispatcher.h"
 
 #include <QApplication>
@@ -62,7 +63,7 @@ void Application::setMainForm(QWidget* form) {
 void Application::reportException(const char* message) noexcept {
     try {
         const auto text = errorReportText(message);
-        dialogs_->reportError(QApplication::activeWindow(), QString::fromStdString(text));
+        dialogs_->reportError(QApplication::activeWindow(), quillon::toQString(text));
     } catch (...) {
         // The report itself failed; nothing is left to tell the person with.
     }

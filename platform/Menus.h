@@ -16,13 +16,15 @@ namespace quillon {
 
 // One row of a menu table. Level 0 is a menu of the bar (or an item of a popup menu), level 1
 // an item or submenu inside it, level 2 an item of a submenu. A caption of "-" is a separator.
-// Items without an action do nothing when chosen.
+// Items without an action do nothing when chosen. `member`, when given, is the form's field that
+// the builder points at the new item, for the handlers that enable or check it.
 template <typename Form> struct MenuRow {
     int level;
     const char* name;
     const char* caption;
     const char* shortcut;
     void (Form::*action)();
+    QAction* Form::*member = nullptr;
 };
 
 // The menu item's shortcut: kept apart from Qt's own shortcut handling, which would act on
@@ -48,6 +50,8 @@ void buildMenus(Form* form, QWidget* container, std::span<const MenuRow<Form>> r
         const bool opensSubmenu = i + 1 < rows.size() && rows[i + 1].level > row.level;
         QAction* item = addMenuRow(container, path, row.level, row.name, row.caption, row.shortcut,
                                    opensSubmenu);
+        if (row.member != nullptr)
+            form->*row.member = item;
         if (row.action != nullptr) {
             onEvent(item, &QAction::triggered, form, [item, form, action = row.action] {
                 // Qt flips a checkable item before telling us; its handler decides the mark.

@@ -158,9 +158,9 @@ void toggleWordWrap(QAction& item, TRichEdit& editor) {
 }
 
 void RichEditLines::Add(const QString& line) {
-    // Only whether the text ends with a line break matters to the rule, not the whole text.
-    const std::string lastLine = editor_.document()->lastBlock().text().isEmpty() ? "" : "x";
-    const std::string insertion = appendInsertion(lastLine, line.toStdString());
+    // The text ends with a line break when its last line is empty.
+    const std::string insertion =
+        appendInsertion(editor_.document()->lastBlock().text().isEmpty(), line.toStdString());
     QTextCursor end(editor_.document());
     end.movePosition(QTextCursor::End);
     end.insertText(toEditorParagraphs(QString::fromStdString(insertion)));

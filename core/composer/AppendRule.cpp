@@ -5,16 +5,16 @@ namespace {
 
 constexpr std::string_view lineBreak = "\r\n";
 
-bool endsOnANewLine(std::string_view text) {
+} // namespace
+
+bool endsWithLineBreak(std::string_view text) {
     return text.empty() || text.back() == '\n' || text.back() == '\r';
 }
 
-} // namespace
-
-std::string appendInsertion(std::string_view text, std::string_view line) {
+std::string appendInsertion(bool textEndsWithLineBreak, std::string_view line) {
     std::string insertion;
     insertion.reserve(line.size() + lineBreak.size());
-    if (endsOnANewLine(text)) {
+    if (textEndsWithLineBreak) {
         insertion += line;
         insertion += lineBreak;
     } else {
@@ -26,7 +26,7 @@ std::string appendInsertion(std::string_view text, std::string_view line) {
 
 std::string appendLine(std::string_view text, std::string_view line) {
     std::string result(text);
-    result += appendInsertion(text, line);
+    result += appendInsertion(endsWithLineBreak(text), line);
     return result;
 }
 

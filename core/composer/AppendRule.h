@@ -11,7 +11,10 @@ namespace quillon {
 // or LF at the end counts as a line break too.
 std::string appendLine(std::string_view text, std::string_view line);
 
-// Only what appendLine adds at the end of the text.
-std::string appendInsertion(std::string_view text, std::string_view line);
+// Whether the text is empty or ends in a line break (CR LF, a lone CR or a lone LF).
+bool endsWithLineBreak(std::string_view text);
+
+// Only what appendLine adds at the end of a text that does or does not end with a line break.
+std::string appendInsertion(bool textEndsWithLineBreak, std::string_view line);
 
 } // namespace quillon

@@ -25,7 +25,8 @@ TEST(AppendRule, AddsTheLineOnANewLine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
         EXPECT_EQ(quillon::appendLine(c.text, c.line), c.whole);
-        EXPECT_EQ(quillon::appendInsertion(c.text, c.line), c.insertion);
+        EXPECT_EQ(quillon::appendInsertion(quillon::endsWithLineBreak(c.text), c.line),
+                  c.insertion);
     }
 }
 
