@@ -11,8 +11,11 @@ const QColor errorColour(176, 0, 0);
 const QColor warningColour(150, 85, 0);
 const QColor noteColour(110, 110, 110);
 
-QString seconds(qint64 ms) {
-    return QString::number(static_cast<double>(ms) / 1000.0, 'f', 2) + QStringLiteral(" s");
+// Tenths of a second say nothing about a run that ended at once.
+QString elapsed(qint64 ms) {
+    if (ms < 1000)
+        return QStringLiteral("less than a second");
+    return QString::number(static_cast<double>(ms) / 1000.0, 'f', 1) + QStringLiteral(" s");
 }
 
 } // namespace
@@ -44,7 +47,7 @@ void ToolOutputModel::finish(const quillon::ToolEnd& end) {
     const QString how = end.kind == quillon::ToolEnd::Kind::Signalled
                             ? QStringLiteral("killed by signal %1").arg(end.code)
                             : QStringLiteral("exited with status %1").arg(end.code);
-    setEnd(how + QStringLiteral(" after ") + seconds(end.elapsedMs));
+    setEnd(how + QStringLiteral(" after ") + elapsed(end.elapsedMs));
 }
 
 void ToolOutputModel::finishUnstarted(const QString& reason) {
@@ -167,10 +170,11 @@ QVariant ToolOutputModel::data(const QModelIndex& index, int role) const {
         return font;
     }
     case Qt::ToolTipRole:
+        // The whole line, which the view cuts at its width.
         if (line != nullptr && line->message)
-            return QStringLiteral("Double-click or press Enter to go to line %1")
-                .arg(line->message->line);
-        return {};
+            return line->text + QStringLiteral("\n\nDouble-click or press Enter to go to line %1")
+                                    .arg(line->message->line);
+        return line != nullptr ? line->text : QString();
     default:
         return {};
     }
