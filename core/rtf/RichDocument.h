@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@ inline constexpr std::string_view lineBreak = "\u2028";         // \line: a brea
 inline constexpr std::string_view nonBreakingSpace = "\u00A0";  // \~
 inline constexpr std::string_view optionalHyphen = "\u00AD";    // \-
 inline constexpr std::string_view nonBreakingHyphen = "\u2011"; // \_
+inline constexpr std::string_view islandAnchor = "\uFFFC";     // the place of an island
 } // namespace richchars
 
 struct CharFormat {
@@ -28,15 +30,59 @@ struct CharFormat {
     bool strikeOut = false;
     std::optional<std::uint32_t> color; // 0xRRGGBB from the colour table; nullopt = automatic
     int charset = 0;                    // the font's \fcharset
+    bool superscript = false;           // \super, \up
+    bool subscript = false;             // \sub, \dn
+    std::optional<std::uint32_t> highlight;  // \highlight, 0xRRGGBB
+    std::optional<std::uint32_t> background; // \cb, \chcbpat, 0xRRGGBB
+    std::string linkTarget;                  // the target of the hyperlink the text is the result of
 
     bool operator==(const CharFormat&) const = default;
 };
 
-struct Run {
-    std::string text; // UTF-8
-    CharFormat format;
+enum class PictureKind { Png, Jpeg, Wmf, Emf, Dib, Bitmap, Other };
 
-    bool operator==(const Run&) const = default;
+// What the editor draws for a picture island.
+struct Picture {
+    PictureKind kind = PictureKind::Other;
+    std::string bytes; // the image file's bytes, for the kinds the editor can draw (PNG, JPEG)
+    int widthTwips = 0;  // \picwgoal, or the picture's own size where that is missing
+    int heightTwips = 0; // \pichgoal
+
+    bool operator==(const Picture&) const = default;
+};
+
+// What the editor draws for a table island: rows of cells side by side.
+struct TableCell {
+    std::string text;      // UTF-8, paragraphs separated by '\n'
+    int rightEdgeTwips = 0; // \cellx
+    bool operator==(const TableCell&) const = default;
+};
+struct TableRow {
+    std::vector<TableCell> cells;
+    bool operator==(const TableRow&) const = default;
+};
+
+// A part of the document the model does not hold as text and formats (a picture, an object, a
+// table, a field's instruction, a footnote, a header, the style sheet, an unknown destination …),
+// kept as the RTF it was read from and written back where it was. Deleting its anchor deletes it.
+struct Island {
+    std::string rtf;                // written back byte for byte
+    std::string label;              // a short name of what it holds, for the box drawn in its place
+    std::optional<Picture> picture; // set when it is a picture the editor can show
+    std::vector<TableRow> table;    // set when it is a table
+
+    bool operator==(const Island&) const = default;
+};
+
+struct Run {
+    std::string text; // UTF-8; richchars::islandAnchor alone when the run is an island's anchor
+    CharFormat format;
+    std::shared_ptr<const Island> island = nullptr; // set for an island's anchor
+
+    bool operator==(const Run& other) const {
+        return text == other.text && format == other.format &&
+               (island == other.island || (island && other.island && *island == *other.island));
+    }
 };
 
 enum class Alignment { Left, Center, Right, Justified };
@@ -98,7 +144,8 @@ inline RichDocument normalized(RichDocument document) {
             if (run.text.empty()) {
                 continue;
             }
-            if (!runs.empty() && runs.back().format == run.format) {
+            if (!runs.empty() && !run.island && !runs.back().island &&
+                runs.back().format == run.format) {
                 runs.back().text += run.text;
             } else {
                 runs.push_back(std::move(run));
