@@ -1,6 +1,6 @@
 #include "core/build/ToolOutput.h"
 
-#include "core/text/CodePage.h"
+#include "core/text/Utf8.h"
 
 namespace quillon {
 
