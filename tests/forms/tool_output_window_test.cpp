@@ -21,7 +21,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <fcntl.h>
 #include <optional>
+#include <unistd.h>
 
 using quillon::test::ProgramUnderTest;
 using quillon::test::storeWith;
@@ -267,6 +269,17 @@ private slots:
         QCOMPARE(ToolOutput->StatusLine->text(),
                  program.file("other.asm") + " is not the document open in the editor.");
         QCOMPARE(Form1->re1->textCursor().blockNumber(), 3);
+    }
+
+    void theToolGetsNoDescriptorOfTheEditors() {
+        const int leaked = ::open("/dev/null", O_RDONLY);
+        QVERIFY(leaked > 2);
+        WithTools program(QByteArray("[ -e /proc/$$/fd/") + QByteArray::number(leaked) +
+                          " ] && echo inherited || echo closed\nread line && echo 'read input'");
+        press(Qt::Key_F5);
+        QTRY_VERIFY(finished());
+        ::close(leaked);
+        QCOMPARE(outputOf().mid(1), QStringList{"closed"});
     }
 
     void ctrlCCopiesTheSelectedLinesNotTheEditorsText() {
