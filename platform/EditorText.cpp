@@ -30,42 +30,72 @@ constexpr int cutLookBack = 200;
 constexpr char16_t objectReplacement = 0xfffc;
 constexpr char16_t lineSeparator = 0x2028;
 
-std::atomic<qint64> lastPieceNumber{0};
+// An int, which the document's format collection hashes by value: it compares formats with the
+// same hash one by one, and every piece has a format of its own.
+std::atomic<int> lastPieceNumber{0};
 
-qint64 pieceNumberOf(const QTextBlock& block) {
-    return block.blockFormat().property(pieceNumberProperty).toLongLong();
+int nextPieceNumber() {
+    // Numbers only need to differ from their neighbours'; 0 is no piece's.
+    const int number = ++lastPieceNumber;
+    return number != 0 ? number : ++lastPieceNumber;
 }
 
-void insertMarked(QTextCursor& cursor, const QString& text, const QTextCharFormat& format,
-                  bool plainText) {
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!needsMark(text[i], plainText))
-            continue;
-        if (i > start)
-            cursor.insertText(text.mid(start, i - start), format);
-        cursor.insertText(QString(QChar(objectReplacement)), markFormat(format, text[i].unicode()));
-        start = i + 1;
-    }
-    if (start == 0) {
-        cursor.insertText(text, format);
-        return;
-    }
-    if (start < text.size())
-        cursor.insertText(text.mid(start), format);
-    showMarksIn(*cursor.document());
+int pieceNumberOf(const QTextBlock& block) {
+    return block.blockFormat().intProperty(pieceNumberProperty);
 }
 
-// Where to end a piece that may be at most `longest` characters long: after a space where one
-// is near, never between the halves of a surrogate pair.
-int cutBefore(const QString& blockText, int blockPosition, int pieceStart, int longest) {
-    const int hardCut = pieceStart + longest;
-    const int floor = std::max(pieceStart + 1, hardCut - cutLookBack);
-    for (int cut = hardCut; cut > floor; --cut) {
-        if (blockText[cut - 1 - blockPosition] == u' ')
+QTextBlockFormat continuationOf(QTextBlockFormat format) {
+    format.setProperty(pieceNumberProperty, nextPieceNumber());
+    return format;
+}
+
+// Where to end a piece of a line that must end by `latest` and may end from `earliest` on:
+// after a space where one is near, never between the halves of a surrogate pair.
+qsizetype cutBetween(QStringView text, qsizetype earliest, qsizetype latest) {
+    for (qsizetype cut = latest; cut > std::max(earliest, latest - cutLookBack); --cut) {
+        if (text[cut - 1] == u' ')
             return cut;
     }
-    return blockText[hardCut - 1 - blockPosition].isHighSurrogate() ? hardCut - 1 : hardCut;
+    return latest > earliest && text[latest - 1].isHighSurrogate() ? latest - 1 : latest;
+}
+
+// Inserts text, holding the characters that need it as marks. With `splitLines`, a line longer
+// than a piece goes in as several blocks.
+void insertMarked(QTextCursor& cursor, const QString& text, const QTextCharFormat& format,
+                  bool plainText, bool splitLines) {
+    qsizetype pending = 0;    // the text from here on is still to be inserted
+    qsizetype pieceStart = 0; // where the current piece of the current line starts
+    bool marks = false;
+    const auto insertUpTo = [&](qsizetype end) {
+        if (pending == 0 && end == text.size())
+            cursor.insertText(text, format);
+        else if (end > pending)
+            cursor.insertText(text.mid(pending, end - pending), format);
+        pending = end;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\n' || c == u'\r') {
+            pieceStart = i + 1;
+            continue;
+        }
+        if (splitLines && i - pieceStart >= pieceCharacters) {
+            // What is inserted already cannot be cut any more.
+            const qsizetype cut = cutBetween(text, std::max(pending, pieceStart + 1), i);
+            insertUpTo(cut);
+            cursor.insertBlock(continuationOf(cursor.blockFormat()));
+            pieceStart = cut;
+        }
+        if (c.unicode() >= 0x2028 && needsMark(c, plainText)) {
+            insertUpTo(i);
+            cursor.insertText(QString(QChar(objectReplacement)), markFormat(format, c.unicode()));
+            pending = i + 1;
+            marks = true;
+        }
+    }
+    insertUpTo(text.size());
+    if (marks)
+        showMarksIn(*cursor.document());
 }
 
 struct Cut {
@@ -78,9 +108,7 @@ void addCutsOf(const QTextBlock& block, std::vector<Cut>& cuts) {
     const int blockPosition = block.position();
     const int blockEnd = blockPosition + int(text.size());
     const auto cutAt = [&](int position) {
-        QTextBlockFormat format = block.blockFormat();
-        format.setProperty(pieceNumberProperty, ++lastPieceNumber);
-        cuts.push_back({position, format});
+        cuts.push_back({position, continuationOf(block.blockFormat())});
     };
     int pieceStart = blockPosition;
     int fragments = 0;
@@ -89,7 +117,8 @@ void addCutsOf(const QTextBlock& block, std::vector<Cut>& cuts) {
         const int fragmentEnd = fragment.position() + fragment.length();
         ++fragments;
         while (fragmentEnd - pieceStart > pieceCharacters) {
-            pieceStart = cutBefore(text, blockPosition, pieceStart, pieceCharacters);
+            const int offset = pieceStart - blockPosition;
+            pieceStart = blockPosition + int(cutBetween(text, offset + 1, offset + pieceCharacters));
             cutAt(pieceStart);
             fragments = 1;
         }
@@ -187,8 +216,7 @@ void setEditorText(QTextDocument& document, const QString& text) {
     cursor.removeSelectedText();
     cursor.setBlockFormat(QTextBlockFormat());
     cursor.setBlockCharFormat(QTextCharFormat());
-    insertMarked(cursor, text, QTextCharFormat(), true);
-    splitLongBlocks(document);
+    insertMarked(cursor, text, QTextCharFormat(), true, true);
     cursor.endEditBlock();
     document.setUndoRedoEnabled(undoable);
     document.clearUndoRedoStacks();
@@ -198,14 +226,12 @@ void insertEditorText(QTextCursor& cursor, const QString& text) {
     cursor.beginEditBlock();
     const QTextCharFormat format = withoutMark(cursor.charFormat());
     cursor.removeSelectedText();
-    const int from = cursor.position();
-    insertMarked(cursor, text, format, true);
-    splitLongBlocks(*cursor.document(), from, cursor.position());
+    insertMarked(cursor, text, format, true, true);
     cursor.endEditBlock();
 }
 
 void insertRunText(QTextCursor& cursor, const QString& text, const QTextCharFormat& format) {
-    insertMarked(cursor, text, format, false);
+    insertMarked(cursor, text, format, false, false);
 }
 
 QString editorText(const QTextDocument& document) {
@@ -238,7 +264,7 @@ QMimeData* editorMimeData(const QTextCursor& selection) {
 bool continuesLine(const QTextBlock& block) {
     if (!block.isValid() || !block.previous().isValid())
         return false;
-    const qint64 number = pieceNumberOf(block);
+    const int number = pieceNumberOf(block);
     return number != 0 && number != pieceNumberOf(block.previous());
 }
 
@@ -253,13 +279,8 @@ bool lastLineIsEmpty(const QTextDocument& document) {
 }
 
 void splitLongBlocks(QTextDocument& document) {
-    splitLongBlocks(document, 0, document.characterCount() - 1);
-}
-
-void splitLongBlocks(QTextDocument& document, int from, int to) {
     std::vector<Cut> cuts;
-    for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() <= to;
-         block = block.next()) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         if (block.length() - 1 > shortBlock)
             addCutsOf(block, cuts);
     }

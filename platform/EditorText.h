@@ -50,10 +50,9 @@ bool continuesLine(const QTextBlock& block);
 // empty.
 bool lastLineIsEmpty(const QTextDocument& document);
 
-// Splits the blocks that touch the positions from `from` to `to` (the whole document without
-// them) where they are too long to lay out at once.
+// Splits every block too long to lay out at once into pieces. Text put in by the functions above
+// is split as it goes in; this is for a document filled otherwise.
 void splitLongBlocks(QTextDocument& document);
-void splitLongBlocks(QTextDocument& document, int from, int to);
 
 // Makes Backspace and Delete at the boundary of two pieces of a line delete the character
 // beyond it, as they would within the line. `editor` is a QPlainTextEdit or a QTextEdit.
