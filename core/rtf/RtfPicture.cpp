@@ -3,6 +3,7 @@
 
 #include "core/rtf/RtfTokens.h"
 #include "core/text/CodePage.h"
+#include "core/text/Utf8.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -181,19 +182,8 @@ std::string hyperlinkTarget(std::string_view instructionRtf) {
         }
         const Word word = readWord(p, end);
         if (word.name == "u" && word.hasParam) {
-            std::string utf8;
             const auto unit = static_cast<char32_t>(word.param < 0 ? word.param + 65536 : word.param);
-            if (unit < 0x80) {
-                utf8 += static_cast<char>(unit);
-            } else if (unit < 0x800) {
-                utf8 += static_cast<char>(0xC0 | (unit >> 6));
-                utf8 += static_cast<char>(0x80 | (unit & 0x3F));
-            } else if (unit < 0x10000 && (unit < 0xD800 || unit > 0xDFFF)) {
-                utf8 += static_cast<char>(0xE0 | (unit >> 12));
-                utf8 += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-                utf8 += static_cast<char>(0x80 | (unit & 0x3F));
-            }
-            text += utf8;
+            appendUtf8(unit, text);
             if (p < end && *p != '\\' && *p != '{' && *p != '}') {
                 ++p; // its fallback character
             }

@@ -3,42 +3,12 @@
 #include "core/rtf/RtfParser.h"
 
 #include "core/text/CodePage.h"
+#include "core/text/Utf8.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace quillon::rtf {
-
-namespace {
-
-// The UTF-8 form of a code point (U+FFFD for surrogates and values past U+10FFFF); its length.
-std::size_t encodeUtf8(char32_t c, char* out) {
-    if (c < 0x80) {
-        out[0] = static_cast<char>(c);
-        return 1;
-    }
-    if (c < 0x800) {
-        out[0] = static_cast<char>(0xC0 | (c >> 6));
-        out[1] = static_cast<char>(0x80 | (c & 0x3F));
-        return 2;
-    }
-    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
-        c = replacementCharacter;
-    }
-    if (c < 0x10000) {
-        out[0] = static_cast<char>(0xE0 | (c >> 12));
-        out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out[2] = static_cast<char>(0x80 | (c & 0x3F));
-        return 3;
-    }
-    out[0] = static_cast<char>(0xF0 | (c >> 18));
-    out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out[3] = static_cast<char>(0x80 | (c & 0x3F));
-    return 4;
-}
-
-} // namespace
 
 void Parser::onPlain(const unsigned char* text, std::size_t length) {
     if (pending_ && leadByte_ != 0) {
@@ -151,10 +121,7 @@ void Parser::onByte(unsigned char byte) {
         emitText(&c, 1);
         return;
     }
-    const int need = byte >= 0xC2 && byte <= 0xDF   ? 2
-                     : byte >= 0xE0 && byte <= 0xEF ? 3
-                     : byte >= 0xF0 && byte <= 0xF4 ? 4
-                                                    : 0;
+    const int need = static_cast<int>(utf8LengthFromLead(byte));
     if (need == 0) {
         emitChar(replacementCharacter);
         return;
