@@ -5,17 +5,20 @@
 #include "forms/ToolOutputModel.h"
 #include "forms/Unit1.h"
 #include "platform/Application.h"
+#include "platform/Menus.h"
 #include "platform/Shell.h"
 #include "platform/TRichEdit.h"
 #include "platform/ToolRun.h"
 #include "ui_ToolOutput.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -98,6 +101,8 @@ int TToolOutput::addRun(std::unique_ptr<quillon::ToolRun> run) {
     view->setUniformItemSizes(true);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    addCopyPopup(view);
     const int tab = Runs->addTab(view, tabTitleOf(*run));
     quillon::ToolRun* tool = run.get();
     runs_.push_back({std::move(run), model, view});
@@ -130,6 +135,32 @@ int TToolOutput::addRun(std::unique_ptr<quillon::ToolRun> run) {
     }
     updateButtons();
     return tab;
+}
+
+// Ctrl+C and the right-click menu copy the selected lines, so the key does not reach the main
+// window's Copy from here.
+void TToolOutput::addCopyPopup(QListView* view) {
+    auto* popup = new QMenu(view);
+    std::vector<QMenu*> path;
+    QAction* copy = quillon::addMenuRow(popup, path, 0, "Copy1", "Copy", "Ctrl+C", false);
+    quillon::onEvent(copy, &QAction::triggered, this, [view] { copyLines(*view); });
+    quillon::setContextPopup(view, popup);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, popup,
+            [view, popup](const QPoint& at) { popup->popup(view->viewport()->mapToGlobal(at)); });
+}
+
+void TToolOutput::copyLines(const QListView& view) {
+    QModelIndexList rows = view.selectionModel()->selectedRows();
+    if (rows.isEmpty() && view.currentIndex().isValid())
+        rows << view.currentIndex();
+    std::sort(rows.begin(), rows.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    QStringList lines;
+    for (const QModelIndex& row : rows)
+        lines << row.data().toString();
+    if (!lines.isEmpty())
+        QApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
 }
 
 const TToolOutput::Run* TToolOutput::runAt(int tab) const {

@@ -53,6 +53,8 @@ private:
     };
 
     int addRun(std::unique_ptr<quillon::ToolRun> run);
+    void addCopyPopup(QListView* view);
+    static void copyLines(const QListView& view);
     const Run* runAt(int tab) const;
     void showWithoutActivating();
     void placeBelowMainWindow();

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,6 +55,8 @@ QString resolvedProgram(const QString& program) {
     sigset_t none;
     ::sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    // Descriptors some library opened without close-on-exec must not reach the tool.
+    ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
     if (::dup2(inputFd, STDIN_FILENO) >= 0 && ::dup2(outputFd, STDOUT_FILENO) >= 0 &&
         ::dup2(outputFd, STDERR_FILENO) >= 0 && (folder == nullptr || ::chdir(folder) == 0))
         ::execv(path, argv);

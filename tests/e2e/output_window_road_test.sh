@@ -51,8 +51,11 @@ wait_tool_gone "$src/PROG.asm"
 focus "$output"
 click_at "$output" 320 250
 keys Home Down Return
-xdotool sleep 0.2
-[ "$(xdotool getwindowfocus)" = "$main" ] || fail "activating the message did not go to the main window"
+deadline=$((SECONDS + 20))
+until [ "$(xdotool getwindowfocus)" = "$main" ]; do
+  [ $SECONDS -lt $deadline ] || fail "activating the message did not go to the main window"
+  xdotool sleep 0.05
+done
 keys shift+End
 type_text "    mov eax, 60"
 keys ctrl+s

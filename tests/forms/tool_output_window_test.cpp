@@ -11,6 +11,7 @@
 #include "support/TestFiles.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -20,7 +21,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <fcntl.h>
 #include <optional>
+#include <unistd.h>
 
 using quillon::test::ProgramUnderTest;
 using quillon::test::storeWith;
@@ -266,6 +269,31 @@ private slots:
         QCOMPARE(ToolOutput->StatusLine->text(),
                  program.file("other.asm") + " is not the document open in the editor.");
         QCOMPARE(Form1->re1->textCursor().blockNumber(), 3);
+    }
+
+    void theToolGetsNoDescriptorOfTheEditors() {
+        const int leaked = ::open("/dev/null", O_RDONLY);
+        QVERIFY(leaked > 2);
+        WithTools program(QByteArray("[ -e /proc/$$/fd/") + QByteArray::number(leaked) +
+                          " ] && echo inherited || echo closed\nread line && echo 'read input'");
+        press(Qt::Key_F5);
+        QTRY_VERIFY(finished());
+        ::close(leaked);
+        QCOMPARE(outputOf().mid(1), QStringList{"closed"});
+    }
+
+    void ctrlCCopiesTheSelectedLinesNotTheEditorsText() {
+        WithTools program("echo first\necho second\necho third");
+        press(Qt::Key_F5);
+        QTRY_VERIFY(finished());
+        Form1->re1->SelectAll();
+        QListView* view = ToolOutput->viewOf(0);
+        ToolOutput->activateWindow();
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(1, 0));
+        QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("first\nsecond"));
     }
 
     void aProgramThatCannotBeStartedIsToldOnlyToAWindowAlreadyShown() {
