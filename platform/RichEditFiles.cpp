@@ -2,7 +2,7 @@
 #include "core/rtf/RtfReader.h"
 #include "core/rtf/RtfWriter.h"
 #include "platform/RichTextBridge.h"
-#include "platform/SafeSave.h"
+#include "platform/SafeFile.h"
 #include "platform/TRichEdit.h"
 
 #include <QApplication>
@@ -68,6 +68,7 @@ void RichEditLines::LoadFromFile(const QString& fileName) {
     }
     editor_.adoptDocument(std::move(document));
     editor_.setPlainEncoding(encoding);
+    editor_.document()->setModified(false);
 }
 
 void RichEditLines::SaveToFile(const QString& fileName) {
@@ -82,6 +83,7 @@ void RichEditLines::SaveToFile(const QString& fileName) {
     }
     BusyCursor busy(bytes.size());
     saveFileSafely(localName(fileName), bytes);
+    editor_.document()->setModified(false);
 }
 
 } // namespace quillon
