@@ -376,33 +376,6 @@ constexpr std::array<ByteClass, 256> makeByteClasses() {
 }
 constexpr std::array<ByteClass, 256> byteClasses = makeByteClasses();
 
-// The UTF-8 form of a code point (U+FFFD for surrogates and values past U+10FFFF); its length.
-std::size_t encodeUtf8(char32_t c, char* out) {
-    if (c < 0x80) {
-        out[0] = static_cast<char>(c);
-        return 1;
-    }
-    if (c < 0x800) {
-        out[0] = static_cast<char>(0xC0 | (c >> 6));
-        out[1] = static_cast<char>(0x80 | (c & 0x3F));
-        return 2;
-    }
-    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
-        c = replacementCharacter;
-    }
-    if (c < 0x10000) {
-        out[0] = static_cast<char>(0xE0 | (c >> 12));
-        out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out[2] = static_cast<char>(0x80 | (c & 0x3F));
-        return 3;
-    }
-    out[0] = static_cast<char>(0xF0 | (c >> 18));
-    out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out[3] = static_cast<char>(0x80 | (c & 0x3F));
-    return 4;
-}
-
 void trimSpaces(std::string& text) {
     const std::size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) {
@@ -1184,10 +1157,7 @@ void Reader::onByte(unsigned char byte) {
             emitCharacterUtf8(std::string_view(&c, 1));
             return;
         }
-        const int need = byte >= 0xC2 && byte <= 0xDF   ? 2
-                         : byte >= 0xE0 && byte <= 0xEF ? 3
-                         : byte >= 0xF0 && byte <= 0xF4 ? 4
-                                                        : 0;
+        const int need = static_cast<int>(utf8LengthFromLead(byte));
         if (need == 0) {
             emitChar(replacementCharacter);
             return;

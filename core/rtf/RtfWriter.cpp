@@ -30,51 +30,6 @@ constexpr std::array<bool, 256> makeSpecialBytes() {
 constexpr std::array<bool, 256> specialBytes = makeSpecialBytes();
 
 
-// The character at text[index], advancing index; the common two- and three-byte forms inline.
-char32_t nextCharacter(std::string_view text, std::size_t& index) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const unsigned char lead = bytes[index];
-    if (lead >= 0xC2 && lead <= 0xDF && index + 1 < text.size() &&
-        (bytes[index + 1] & 0xC0) == 0x80) {
-        index += 2;
-        return (char32_t(lead & 0x1F) << 6) | (bytes[index - 1] & 0x3F);
-    }
-    if (lead >= 0xE1 && lead <= 0xEC && index + 2 < text.size() &&
-        (bytes[index + 1] & 0xC0) == 0x80 && (bytes[index + 2] & 0xC0) == 0x80) {
-        index += 3;
-        return (char32_t(lead & 0x0F) << 12) | (char32_t(bytes[index - 2] & 0x3F) << 6) |
-               (bytes[index - 1] & 0x3F);
-    }
-    return decodeUtf8(text, index);
-}
-
-// cp1252's bytes for the characters U+0080..U+2122; 0 = not in cp1252.
-class Cp1252Encoder {
-public:
-    Cp1252Encoder() {
-        const CodePage* page = CodePage::get(1252);
-        for (int byte = 0x80; byte < 0x100; ++byte) {
-            const char32_t character = page->decode(static_cast<unsigned char>(byte));
-            if (character >= 0x80 && character < limit && bytes_[character] == 0) {
-                bytes_[character] = static_cast<unsigned char>(byte);
-            }
-        }
-    }
-
-    unsigned char encode(char32_t character) const {
-        return character < limit ? bytes_[character] : 0;
-    }
-
-private:
-    static constexpr char32_t limit = 0x2200;
-    std::array<unsigned char, limit> bytes_{};
-};
-
-const Cp1252Encoder& cp1252() {
-    static const Cp1252Encoder encoder;
-    return encoder;
-}
-
 struct FontKey {
     std::string_view family;
     int charset;
@@ -317,7 +272,10 @@ void Writer::writeCharacter(char32_t character, bool cp1252Bytes) {
         break;
     }
     if (cp1252Bytes) {
-        if (const unsigned char byte = cp1252().encode(character)) {
+        if (const std::optional<unsigned char> found =
+                CodePage::windows1252().encodeByte(character);
+            found && *found >= 0x80) {
+            const unsigned char byte = *found;
             static constexpr char hex[] = "0123456789abcdef";
             const char escape[4] = {'\\', '\'', hex[byte >> 4], hex[byte & 0xF]};
             out_.append(escape, 4);
@@ -353,7 +311,7 @@ void Writer::writeText(std::string_view text, bool cp1252Bytes) {
                 break;
             }
         }
-        writeCharacter(nextCharacter(text, index), cp1252Bytes);
+        writeCharacter(decodeUtf8(text, index), cp1252Bytes);
     }
 }
 

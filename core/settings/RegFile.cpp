@@ -1,6 +1,6 @@
 #include "core/settings/RegFile.h"
 
-#include "core/text/CodePage.h"
+#include "core/text/Utf8.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,17 +1,18 @@
 #pragma once
 
+#include "core/text/Utf8.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Windows code pages: bytes to UTF-8 and back, through ICU's converters. Each code page's tables
 // are built once, on first use, and never change afterwards, so a CodePage may be used from any
 // thread.
 namespace quillon {
-
-inline constexpr char32_t replacementCharacter = 0xFFFD;
 
 // Not a Windows code page: the byte encoding of the Symbol font (fcharset 2), mapped to Unicode.
 inline constexpr int symbolCodePage = 42;
@@ -23,6 +24,9 @@ public:
     // The code page numbered `number`; nullptr when it is not supported. The result lives as long
     // as the program.
     static const CodePage* get(int number);
+
+    // Windows-1252, the code page of plain files that are not UTF-8 and of RTF's \ansi.
+    static const CodePage& windows1252();
 
     int number() const { return number_; }
     Kind kind() const { return kind_; }
@@ -42,17 +46,15 @@ public:
     // A lead and a trail byte together; nullopt when they make no character.
     std::optional<char32_t> decode(unsigned char lead, unsigned char trail) const;
 
-    // Converts bytes in this code page to UTF-8. Bytes without a character become U+FFFD.
-    std::string toUtf8(std::string_view bytes) const;
-    void appendUtf8(std::string_view bytes, std::string& out) const;
-
-    // Appends the bytes of `character` in this code page to `out`; false (and nothing appended)
-    // when the code page has no such character.
-    bool encode(char32_t character, std::string& out) const;
-
-    // Converts UTF-8 text to this code page; nullopt when some character is not representable or
-    // the text is not valid UTF-8.
-    std::optional<std::string> fromUtf8(std::string_view utf8) const;
+    // The byte of `character` (SingleByte only); nullopt when the page has no such character.
+    // Where several bytes decode to it, the lowest.
+    std::optional<unsigned char> encodeByte(char32_t character) const {
+        if (character >= bytes_.size() || single_[bytes_[character]] != character ||
+            character == replacementCharacter) {
+            return std::nullopt;
+        }
+        return bytes_[character];
+    }
 
     ~CodePage();
     CodePage(const CodePage&) = delete;
@@ -73,6 +75,9 @@ private:
     char32_t single_[256] = {};
     Utf8Bytes utf8_[256] = {};
     bool lead_[256] = {};
+    // SingleByte: the byte of each character up to the highest one the page has; an entry holds
+    // only if it decodes back to its character.
+    std::vector<unsigned char> bytes_;
     std::unique_ptr<Impl> impl_;
 };
 
@@ -83,12 +88,5 @@ int codePageForCharset(int charset);
 
 // Whether CodePage::get(number) succeeds.
 bool isSupportedCodePage(int number);
-
-// Appends the UTF-8 form of a code point (U+FFFD for surrogates and values above U+10FFFF).
-void appendUtf8(char32_t character, std::string& out);
-
-// Decodes one UTF-8 character at `text[index]`, advancing `index`; U+FFFD (advancing one byte) for
-// an invalid sequence.
-char32_t decodeUtf8(std::string_view text, std::size_t& index);
 
 } // namespace quillon
