@@ -1,6 +1,7 @@
 #include "forms/FormSet.h"
 
 #include "forms/Globals.h"
+#include "forms/ToolOutput.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
 #include "forms/Unit4.h"
@@ -16,6 +17,7 @@ Tgenop* genop = nullptr;
 TForm3* Form3 = nullptr;
 TForm4* Form4 = nullptr;
 Tnew* new_ = nullptr;
+TToolOutput* ToolOutput = nullptr;
 
 quillon::Settings Settings;
 QString HandOverText;
@@ -30,9 +32,12 @@ void CreateForms() {
     Form3 = new TForm3;
     Form4 = new TForm4;
     new_ = new Tnew;
+    ToolOutput = new TToolOutput;
 }
 
 void DestroyForms() {
+    delete ToolOutput;
+    ToolOutput = nullptr;
     delete new_;
     delete Form4;
     delete Form3;

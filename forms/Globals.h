@@ -11,6 +11,7 @@ class Tgenop;
 class TForm3;
 class TForm4;
 class Tnew;
+class TToolOutput;
 
 // The program's windows, created once at start-up and alive until it ends.
 extern TForm1* Form1;
@@ -21,6 +22,8 @@ extern TForm3* Form3;
 extern TForm4* Form4;
 // The new-file chooser; its form is named "new", which C++ keeps for itself.
 extern Tnew* new_;
+// The tools' output window, created after the others.
+extern TToolOutput* ToolOutput;
 
 // The in-memory copy of the stored settings.
 extern quillon::Settings Settings;

@@ -1,6 +1,7 @@
 #include "core/text/PlainText.h"
 #include "core/rtf/RtfReader.h"
 #include "core/rtf/RtfWriter.h"
+#include "platform/EditorText.h"
 #include "platform/RichTextBridge.h"
 #include "platform/SafeFile.h"
 #include "platform/TRichEdit.h"
@@ -63,7 +64,7 @@ void RichEditLines::LoadFromFile(const QString& fileName) {
         std::string().swap(bytes);
         QString text = QString::fromUtf8(decoded.text);
         std::string().swap(decoded.text);
-        document->setPlainText(text);
+        setEditorText(*document, text);
         encoding = decoded.encoding;
     }
     editor_.adoptDocument(std::move(document));

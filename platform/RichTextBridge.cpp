@@ -1,9 +1,13 @@
 #include "platform/RichTextBridge.h"
 
+#include "platform/EditorMarks.h"
+#include "platform/EditorText.h"
+
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <cmath>
+#include <iterator>
 
 namespace quillon {
 
@@ -99,14 +103,17 @@ void fillTextDocument(QTextDocument& target, const RichDocument& source) {
             cursor.insertBlock(blockFormatOf(paragraph.format), QTextCharFormat());
         first = false;
         for (const Run& run : paragraph.runs)
-            cursor.insertText(QString::fromStdString(run.text), charFormatOf(run.format));
+            insertRunText(cursor, QString::fromStdString(run.text), charFormatOf(run.format));
     }
+    splitLongBlocks(target);
     cursor.endEditBlock();
 }
 
 RichDocument richDocumentOf(const QTextDocument& source, const QFont& defaultFont) {
     RichDocument document;
     for (QTextBlock block = source.begin(); block.isValid(); block = block.next()) {
+        // A very long paragraph is shown in pieces; the pieces join into one.
+        const bool continued = continuesLine(block);
         Paragraph paragraph;
         paragraph.format = paragraphFormatOf(block.blockFormat());
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
@@ -114,9 +121,14 @@ RichDocument richDocumentOf(const QTextDocument& source, const QFont& defaultFon
             if (!piece.isValid() || piece.length() == 0)
                 continue;
             paragraph.runs.push_back(
-                Run{piece.text().toStdString(), charFormatOf(piece.charFormat(), defaultFont)});
+                Run{restoredText(piece.text(), piece.charFormat()).toStdString(),
+                    charFormatOf(piece.charFormat(), defaultFont)});
         }
-        document.paragraphs.push_back(std::move(paragraph));
+        if (continued)
+            std::move(paragraph.runs.begin(), paragraph.runs.end(),
+                      std::back_inserter(document.paragraphs.back().runs));
+        else
+            document.paragraphs.push_back(std::move(paragraph));
     }
     return normalized(std::move(document));
 }

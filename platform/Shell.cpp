@@ -1,10 +1,27 @@
 #include "platform/Shell.h"
 
 #include "platform/Application.h"
+#include "platform/ToolRun.h"
 
-#include <QProcess>
+#include <algorithm>
 
 namespace quillon {
+
+namespace {
+
+DetachedProcessShell::Viewer& viewer() {
+    static DetachedProcessShell::Viewer instance;
+    return instance;
+}
+
+} // namespace
+
+DetachedProcessShell::DetachedProcessShell() = default;
+DetachedProcessShell::~DetachedProcessShell() = default;
+
+void DetachedProcessShell::setViewer(Viewer newViewer) {
+    viewer() = std::move(newViewer);
+}
 
 void DetachedProcessShell::execute(const QString& program, const QString& parameters,
                                    const QString& folder) {
@@ -13,7 +30,14 @@ void DetachedProcessShell::execute(const QString& program, const QString& parame
     QStringList arguments;
     if (!parameters.isEmpty())
         arguments << parameters;
-    QProcess::startDetached(program, arguments, folder);
+    auto run = std::make_unique<ToolRun>(program, arguments, folder);
+    if (viewer()) {
+        viewer()(std::move(run));
+        return;
+    }
+    std::erase_if(unwatched_, [](const auto& kept) { return !kept->running(); });
+    if (run->started())
+        unwatched_.push_back(std::move(run));
 }
 
 } // namespace quillon

@@ -1,8 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace quillon {
+
+class ToolRun;
 
 // Starts external programs. The real one starts them detached; tests record what was asked.
 class Shell {
@@ -15,9 +20,23 @@ public:
                          const QString& folder) = 0;
 };
 
+// Starts each program as a ToolRun: in a session of its own, never waited for, and left running
+// when the editor ends. Each run, started or not, goes to the viewer that shows the tools'
+// output; while there is none, runs that started are kept here until they end.
 class DetachedProcessShell final : public Shell {
 public:
+    using Viewer = std::function<void(std::unique_ptr<ToolRun>)>;
+
+    DetachedProcessShell();
+    ~DetachedProcessShell() override;
+
+    // The one viewer of all shells; an empty function removes it.
+    static void setViewer(Viewer viewer);
+
     void execute(const QString& program, const QString& parameters, const QString& folder) override;
+
+private:
+    std::vector<std::unique_ptr<ToolRun>> unwatched_;
 };
 
 } // namespace quillon

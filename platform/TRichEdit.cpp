@@ -1,6 +1,7 @@
 #include "platform/TRichEdit.h"
 
 #include "core/composer/AppendRule.h"
+#include "platform/EditorText.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -10,11 +11,6 @@
 #include <QTextDocument>
 
 namespace quillon {
-
-namespace {
-constexpr QChar paragraphSeparator(0x2029);
-constexpr QChar lineSeparator(0x2028);
-} // namespace
 
 QString toEditorParagraphs(const QString& text) {
     QString paragraphs;
@@ -32,35 +28,24 @@ QString toEditorParagraphs(const QString& text) {
     return paragraphs;
 }
 
-QString fromEditorParagraphs(const QString& raw) {
-    QString text;
-    text.reserve(raw.size() + raw.size() / 32);
-    for (const QChar c : raw) {
-        if (c == paragraphSeparator || c == lineSeparator)
-            text += QStringLiteral("\r\n");
-        else
-            text += c;
-    }
-    return text;
-}
-
 TRichEdit::TRichEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setTabChangesFocus(true);
     setLineWrapMode(WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(this, &QPlainTextEdit::textChanged, this, &TRichEdit::OnChange);
+    keepPieceBoundariesOutOfReach(*this);
 }
 
 QString TRichEdit::Text() const {
-    return fromEditorParagraphs(document()->toRawText());
+    return editorText(*document());
 }
 
 void TRichEdit::SetText(const QString& text) {
-    const QString paragraphs = toEditorParagraphs(text);
-    if (paragraphs == toEditorParagraphs(Text()))
+    if (toEditorParagraphs(text) == toEditorParagraphs(Text()))
         return;
-    setPlainText(paragraphs);
+    setEditorText(*document(), text);
+    moveCursor(QTextCursor::Start);
 }
 
 void TRichEdit::Clear() {
@@ -136,15 +121,22 @@ void TRichEdit::keyPressEvent(QKeyEvent* event) {
     QPlainTextEdit::keyPressEvent(event);
 }
 
+QMimeData* TRichEdit::createMimeDataFromSelection() const {
+    return editorMimeData(textCursor());
+}
+
 void TRichEdit::insertFromMimeData(const QMimeData* source) {
-    if (maxLength_ <= 0 || !source->hasText()) {
+    if (!source->hasText()) {
         QPlainTextEdit::insertFromMimeData(source);
         return;
     }
     QString text = toEditorParagraphs(source->text());
-    text.truncate(std::max(0, room()));
-    if (!text.isEmpty())
-        insertPlainText(text);
+    if (maxLength_ > 0)
+        text.truncate(std::max(0, room()));
+    QTextCursor cursor = textCursor();
+    insertEditorText(cursor, text);
+    setTextCursor(cursor);
+    ensureCursorVisible();
 }
 
 void toggleWordWrap(QAction& item, TRichEdit& editor) {
@@ -159,11 +151,11 @@ void toggleWordWrap(QAction& item, TRichEdit& editor) {
 
 void RichEditLines::Add(const QString& line) {
     // Only whether the text ends with a line break matters to the rule, not the whole text.
-    const std::string lastLine = editor_.document()->lastBlock().text().isEmpty() ? "" : "x";
+    const std::string lastLine = lastLineIsEmpty(*editor_.document()) ? "" : "x";
     const std::string insertion = appendInsertion(lastLine, line.toStdString());
     QTextCursor end(editor_.document());
     end.movePosition(QTextCursor::End);
-    end.insertText(toEditorParagraphs(QString::fromStdString(insertion)));
+    insertEditorText(end, QString::fromStdString(insertion));
     editor_.document()->clearUndoRedoStacks();
 }
 

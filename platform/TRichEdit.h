@@ -84,6 +84,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    QMimeData* createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
@@ -99,8 +100,7 @@ private:
 // one is checked and switches wrapping on.
 void toggleWordWrap(QAction& item, TRichEdit& editor);
 
-// Editor text (CR LF, lone CR or LF between lines) to the widget's paragraphs and back.
+// Editor text (CR LF, lone CR or LF between lines) with each line break as one LF.
 QString toEditorParagraphs(const QString& text);
-QString fromEditorParagraphs(const QString& raw);
 
 } // namespace quillon

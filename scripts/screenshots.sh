@@ -176,3 +176,39 @@ type_text "/usr/local/bin/tasm"
 click "$compiler" "${tlink_path_field[@]}"
 type_text "/usr/local/bin/tlink"
 capture "$compiler" compiler-options.png
+
+# The tools' output window after F5 on a source with an error, from the real assembler. The paths
+# show in the picture, so they are the same on every machine; the folder is taken by one run at
+# a time.
+pictures_folder=/tmp/quillon-screenshots
+exec 9>"$pictures_folder.lock"
+flock -w 120 9 || fail "another run holds $pictures_folder"
+rm -rf "$pictures_folder"
+mkdir -p "$pictures_folder"
+cp "$root/tools/tasm" "$pictures_folder/tasm"
+options_ok=(348 292)
+click "$compiler" "${tasm_path_field[@]}"
+keys ctrl+a
+type_text "$pictures_folder/tasm"
+click "$compiler" "${options_ok[@]}"
+wait_window_gone "Compiler options"
+focus "$main"
+keys ctrl+End Return
+type_text "    movv eax, 1"
+keys Return
+type_text "finish"
+# File -> Save As, above the separator and Exit
+menu_item_from_bottom "$main" f 1
+answer_file_dialog "Save As" "$pictures_folder/PROG" ""
+main=$(wait_window "Quillon - $pictures_folder/PROG.asm")
+focus "$main"
+keys F5
+output=$(wait_window "Tool output")
+deadline=$((SECONDS + 20))
+while pgrep -f -- "$pictures_folder/PROG.asm" >/dev/null; do
+  [ $SECONDS -lt $deadline ] || fail "the assembler did not end"
+  xdotool sleep 0.05
+done
+capture "$output" output-window.png
+rm -rf "$pictures_folder"
+flock -u 9

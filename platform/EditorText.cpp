@@ -1,0 +1,303 @@
+#include "platform/EditorText.h"
+
+#include "platform/EditorMarks.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <algorithm>
+#include <atomic>
+#include <vector>
+
+namespace quillon {
+
+namespace {
+
+constexpr int pieceNumberProperty = QTextFormat::UserProperty + 0x2029;
+
+// A piece is laid out in about a millisecond: a few thousand characters, or a few hundred runs
+// of their own format. Blocks up to `shortBlock` characters are never looked at more closely.
+constexpr int pieceCharacters = 4000;
+constexpr int pieceFragments = 400;
+constexpr int shortBlock = pieceFragments;
+// How far back from the longest piece a cut looks for a space, so that it falls between words.
+constexpr int cutLookBack = 200;
+
+constexpr char16_t objectReplacement = 0xfffc;
+constexpr char16_t lineSeparator = 0x2028;
+
+// An int, which the document's format collection hashes by value: it compares formats with the
+// same hash one by one, and every piece has a format of its own.
+std::atomic<int> lastPieceNumber{0};
+
+int nextPieceNumber() {
+    // Numbers only need to differ from their neighbours'; 0 is no piece's.
+    const int number = ++lastPieceNumber;
+    return number != 0 ? number : ++lastPieceNumber;
+}
+
+int pieceNumberOf(const QTextBlock& block) {
+    return block.blockFormat().intProperty(pieceNumberProperty);
+}
+
+QTextBlockFormat continuationOf(QTextBlockFormat format) {
+    format.setProperty(pieceNumberProperty, nextPieceNumber());
+    return format;
+}
+
+// Where to end a piece of a line that must end by `latest` and may end from `earliest` on:
+// after a space where one is near, never between the halves of a surrogate pair.
+qsizetype cutBetween(QStringView text, qsizetype earliest, qsizetype latest) {
+    for (qsizetype cut = latest; cut > std::max(earliest, latest - cutLookBack); --cut) {
+        if (text[cut - 1] == u' ')
+            return cut;
+    }
+    return latest > earliest && text[latest - 1].isHighSurrogate() ? latest - 1 : latest;
+}
+
+// Inserts text, holding the characters that need it as marks. With `splitLines`, a line longer
+// than a piece goes in as several blocks.
+void insertMarked(QTextCursor& cursor, const QString& text, const QTextCharFormat& format,
+                  bool plainText, bool splitLines) {
+    qsizetype pending = 0;    // the text from here on is still to be inserted
+    qsizetype pieceStart = 0; // where the current piece of the current line starts
+    bool marks = false;
+    const auto insertUpTo = [&](qsizetype end) {
+        if (pending == 0 && end == text.size())
+            cursor.insertText(text, format);
+        else if (end > pending)
+            cursor.insertText(text.mid(pending, end - pending), format);
+        pending = end;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\n' || c == u'\r') {
+            pieceStart = i + 1;
+            continue;
+        }
+        if (splitLines && i - pieceStart >= pieceCharacters) {
+            // What is inserted already cannot be cut any more.
+            const qsizetype cut = cutBetween(text, std::max(pending, pieceStart + 1), i);
+            insertUpTo(cut);
+            cursor.insertBlock(continuationOf(cursor.blockFormat()));
+            pieceStart = cut;
+        }
+        if (c.unicode() >= 0x2028 && needsMark(c, plainText)) {
+            insertUpTo(i);
+            cursor.insertText(QString(QChar(objectReplacement)), markFormat(format, c.unicode()));
+            pending = i + 1;
+            marks = true;
+        }
+    }
+    insertUpTo(text.size());
+    if (marks)
+        showMarksIn(*cursor.document());
+}
+
+struct Cut {
+    int position;
+    QTextBlockFormat format;
+};
+
+void addCutsOf(const QTextBlock& block, std::vector<Cut>& cuts) {
+    const QString text = block.text();
+    const int blockPosition = block.position();
+    const int blockEnd = blockPosition + int(text.size());
+    const auto cutAt = [&](int position) {
+        cuts.push_back({position, continuationOf(block.blockFormat())});
+    };
+    int pieceStart = blockPosition;
+    int fragments = 0;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const int fragmentEnd = fragment.position() + fragment.length();
+        ++fragments;
+        while (fragmentEnd - pieceStart > pieceCharacters) {
+            const int offset = pieceStart - blockPosition;
+            pieceStart = blockPosition + int(cutBetween(text, offset + 1, offset + pieceCharacters));
+            cutAt(pieceStart);
+            fragments = 1;
+        }
+        if (fragments >= pieceFragments && fragmentEnd < blockEnd) {
+            pieceStart = fragmentEnd;
+            cutAt(pieceStart);
+            fragments = 0;
+        }
+    }
+}
+
+void appendBlockText(QString& text, const QTextBlock& block, int from, int to,
+                     const QString& lineBreak) {
+    const QString whole = block.text();
+    const int blockPosition = block.position();
+    const QStringView part = QStringView(whole).mid(from - blockPosition, to - from);
+    if (!part.contains(QChar(objectReplacement)) && !part.contains(QChar(lineSeparator))) {
+        text += part;
+        return;
+    }
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const int start = std::max(from, fragment.position());
+        const int end = std::min(to, fragment.position() + fragment.length());
+        if (end <= start)
+            continue;
+        const char16_t code = markedCode(fragment.charFormat());
+        for (const QChar c : QStringView(whole).mid(start - blockPosition, end - start)) {
+            if (c == objectReplacement && code != 0)
+                text += QChar(code);
+            else if (c == lineSeparator)
+                text += lineBreak; // typed as Shift+Enter
+            else
+                text += c;
+        }
+    }
+}
+
+QTextCursor cursorOf(QObject* editor) {
+    if (const auto* plain = qobject_cast<QPlainTextEdit*>(editor))
+        return plain->textCursor();
+    if (const auto* rich = qobject_cast<QTextEdit*>(editor))
+        return rich->textCursor();
+    return {};
+}
+
+void setCursorOf(QObject* editor, const QTextCursor& cursor) {
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(editor))
+        plain->setTextCursor(cursor);
+    else if (auto* rich = qobject_cast<QTextEdit*>(editor))
+        rich->setTextCursor(cursor);
+}
+
+// Moves the caret over a piece boundary before the key is handled, so that the key deletes the
+// character beyond it rather than joining the two pieces, which would change nothing in the text.
+class PieceBoundaryKeys final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const bool backward = key->key() == Qt::Key_Backspace;
+        const bool forward = key->key() == Qt::Key_Delete;
+        if ((!backward && !forward) || (key->modifiers() & ~Qt::KeypadModifier) != 0)
+            return false;
+        QTextCursor cursor = cursorOf(watched);
+        if (cursor.isNull() || cursor.hasSelection())
+            return false;
+        const QTextBlock block = cursor.block();
+        if (backward && cursor.atBlockStart() && continuesLine(block) &&
+            block.previous().length() > 1) {
+            cursor.setPosition(cursor.position() - 1);
+        } else if (forward && cursor.atBlockEnd() && continuesLine(block.next()) &&
+                   block.next().length() > 1) {
+            cursor.setPosition(cursor.position() + 1);
+        } else {
+            return false;
+        }
+        setCursorOf(watched, cursor);
+        return false;
+    }
+};
+
+} // namespace
+
+void setEditorText(QTextDocument& document, const QString& text) {
+    const bool undoable = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    cursor.setBlockFormat(QTextBlockFormat());
+    cursor.setBlockCharFormat(QTextCharFormat());
+    insertMarked(cursor, text, QTextCharFormat(), true, true);
+    cursor.endEditBlock();
+    document.setUndoRedoEnabled(undoable);
+    document.clearUndoRedoStacks();
+}
+
+void insertEditorText(QTextCursor& cursor, const QString& text) {
+    cursor.beginEditBlock();
+    const QTextCharFormat format = withoutMark(cursor.charFormat());
+    cursor.removeSelectedText();
+    insertMarked(cursor, text, format, true, true);
+    cursor.endEditBlock();
+}
+
+void insertRunText(QTextCursor& cursor, const QString& text, const QTextCharFormat& format) {
+    insertMarked(cursor, text, format, false, false);
+}
+
+QString editorText(const QTextDocument& document) {
+    return editorText(document, 0, document.characterCount() - 1, QStringLiteral("\r\n"));
+}
+
+QString editorText(const QTextDocument& document, int from, int to, const QString& lineBreak) {
+    QString text;
+    text.reserve(to - from + document.blockCount());
+    bool first = true;
+    for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() <= to;
+         block = block.next(), first = false) {
+        if (!first && !continuesLine(block))
+            text += lineBreak;
+        const int start = std::max(from, block.position());
+        const int end = std::min(to, block.position() + block.length() - 1);
+        if (end > start)
+            appendBlockText(text, block, start, end, lineBreak);
+    }
+    return text;
+}
+
+QMimeData* editorMimeData(const QTextCursor& selection) {
+    auto* data = new QMimeData;
+    data->setText(editorText(*selection.document(), selection.selectionStart(),
+                             selection.selectionEnd(), QStringLiteral("\n")));
+    return data;
+}
+
+bool continuesLine(const QTextBlock& block) {
+    if (!block.isValid() || !block.previous().isValid())
+        return false;
+    const int number = pieceNumberOf(block);
+    return number != 0 && number != pieceNumberOf(block.previous());
+}
+
+bool lastLineIsEmpty(const QTextDocument& document) {
+    for (QTextBlock block = document.lastBlock(); block.isValid(); block = block.previous()) {
+        if (block.length() > 1)
+            return false;
+        if (!continuesLine(block))
+            return true;
+    }
+    return true;
+}
+
+void splitLongBlocks(QTextDocument& document) {
+    std::vector<Cut> cuts;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.length() - 1 > shortBlock)
+            addCutsOf(block, cuts);
+    }
+    if (cuts.empty())
+        return;
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    // From the end, so that the positions still to cut at stay where they were.
+    for (auto cut = cuts.rbegin(); cut != cuts.rend(); ++cut) {
+        cursor.setPosition(cut->position);
+        cursor.insertBlock(cut->format);
+    }
+    cursor.endEditBlock();
+}
+
+void keepPieceBoundariesOutOfReach(QWidget& editor) {
+    editor.installEventFilter(new PieceBoundaryKeys(&editor));
+}
+
+} // namespace quillon

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+
+class QMimeData;
+class QTextBlock;
+class QTextCharFormat;
+class QTextCursor;
+class QTextDocument;
+class QWidget;
+
+namespace quillon {
+
+// The editor's text (lines separated by CR LF) and the widget's document that shows it.
+//
+// Two things keep the document from holding the text as it is. Some characters would be read
+// back as something else; they are held as marks (EditorMarks.h). And a very long line would be
+// laid out as a whole at every change, which takes seconds; it is held as several blocks, each
+// after the first marked as continuing the line of the block before, and they join again without
+// a line break.
+//
+// A continuation block carries a number in its block format that no other piece has. The widget
+// gives a block it splits off at Enter the format of the block it came from, so a block with the
+// same number as the one before it starts a new line: that is what the user typed.
+
+// Replaces the whole document with `text`, in the default formats, and clears its undo history.
+void setEditorText(QTextDocument& document, const QString& text);
+
+// Inserts editor text at the cursor as one undo step, in the cursor's character format. Lines are
+// separated by CR LF, a lone CR or a lone LF.
+void insertEditorText(QTextCursor& cursor, const QString& text);
+
+// Inserts the text of one formatted run of a rich paragraph. U+2028 in it stays a line break
+// within the paragraph, U+FFFC an anchor.
+void insertRunText(QTextCursor& cursor, const QString& text, const QTextCharFormat& format);
+
+// The whole text, lines separated by CR LF.
+QString editorText(const QTextDocument& document);
+
+// The text between two positions, lines separated by `lineBreak`.
+QString editorText(const QTextDocument& document, int from, int to, const QString& lineBreak);
+
+// The text of the selection, as the clipboard is given it.
+QMimeData* editorMimeData(const QTextCursor& selection);
+
+// Whether the block continues the line of the block before it.
+bool continuesLine(const QTextBlock& block);
+
+// Whether the last line of the text is empty, that is, the text ends with a line break or is
+// empty.
+bool lastLineIsEmpty(const QTextDocument& document);
+
+// Splits every block too long to lay out at once into pieces. Text put in by the functions above
+// is split as it goes in; this is for a document filled otherwise.
+void splitLongBlocks(QTextDocument& document);
+
+// Makes Backspace and Delete at the boundary of two pieces of a line delete the character
+// beyond it, as they would within the line. `editor` is a QPlainTextEdit or a QTextEdit.
+void keepPieceBoundariesOutOfReach(QWidget& editor);
+
+} // namespace quillon

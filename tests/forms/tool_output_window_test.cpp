@@ -1,0 +1,354 @@
+#include "core/kinds/DocumentType.h"
+#include "forms/Globals.h"
+#include "forms/ToolOutput.h"
+#include "forms/ToolOutputModel.h"
+#include "forms/Unit1.h"
+#include "platform/Application.h"
+#include "platform/Shell.h"
+#include "platform/TRichEdit.h"
+#include "platform/ToolRun.h"
+#include "support/ProgramUnderTest.h"
+#include "support/TestFiles.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <fcntl.h>
+#include <optional>
+#include <unistd.h>
+
+using quillon::test::ProgramUnderTest;
+using quillon::test::storeWith;
+using quillon::test::writeBytes;
+
+namespace {
+
+// The program with real tools: small shell scripts of the test's own as "tasm" and "tlink", the
+// real shell, and an assembler source opened in the editor.
+class WithTools final {
+public:
+    explicit WithTools(const QByteArray& tasmScript, const QByteArray& tlinkScript = "exit 0",
+                       const QByteArray& sourceText = "nop\r\n") {
+        tasm = writeTool(QStringLiteral("tasm"), tasmScript);
+        tlink = writeTool(QStringLiteral("tlink"), tlinkScript);
+        program.emplace(storeWith("\"tasm\"=\"" + tasm.toUtf8() + "\"\n\"tlink\"=\"" +
+                                  tlink.toUtf8() + "\"\n"));
+        quillon::Application::instance().setShell(
+            std::make_unique<quillon::DetachedProcessShell>());
+        source = program->scratch(QStringLiteral("PROG.asm"));
+        writeBytes(source, sourceText);
+        program->dialogs().willChooseFile(source, quillon::documentTypeAt(1).index);
+        QTest::keyClick(Form1->re1, Qt::Key_O, Qt::ControlModifier);
+    }
+
+    // A path in the tools' folder, which the scripts see as $TOOLS.
+    QString file(const QString& name) const { return tools.filePath(name); }
+
+    QTemporaryDir tools;
+    QString tasm;
+    QString tlink;
+    QString source;
+    std::optional<ProgramUnderTest> program;
+
+private:
+    QString writeTool(const QString& name, const QByteArray& script) {
+        const QString path = tools.filePath(name);
+        writeBytes(path, "#!/bin/sh\nTOOLS='" + tools.path().toUtf8() + "'\n" + script + "\n");
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+};
+
+void press(Qt::Key key) {
+    QTest::keyClick(Form1->re1, key);
+}
+
+ToolOutputModel* model(int tab = 0) {
+    return ToolOutput->modelOf(tab);
+}
+
+QStringList shownLines(int tab = 0) {
+    QStringList lines;
+    ToolOutputModel* shown = model(tab);
+    for (int row = 0; shown != nullptr && row < shown->rowCount(); ++row)
+        lines << shown->index(row).data().toString();
+    return lines;
+}
+
+// The shown lines without the last one, which tells how the run ended and how long it took.
+QStringList outputOf(int tab = 0) {
+    QStringList lines = shownLines(tab);
+    if (!lines.isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+bool finished(int tab = 0) {
+    return model(tab) != nullptr && model(tab)->finished();
+}
+
+bool processGone(pid_t pid) {
+    if (::kill(pid, 0) != 0)
+        return true;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    return stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z ");
+}
+
+const QByteArray waitForGo = "while [ ! -e \"$TOOLS/go\" ]; do sleep 0.05; done";
+
+} // namespace
+
+class ToolOutputTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void outputIsShownAsItArrivesWithoutTakingTheKeyboard() {
+        WithTools program("echo one\necho 'two on stderr' >&2\nprintf thr\n" + waitForGo +
+                          "\nprintf 'ee\\n'\nexit 3");
+        QVERIFY(!ToolOutput->isVisible());
+        Form1->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), Form1);
+        press(Qt::Key_F5);
+        QVERIFY(ToolOutput->isVisible());
+        const QString command = program.tasm + ' ' + program.source;
+        QTRY_COMPARE(shownLines(), (QStringList{command, "one", "two on stderr", "thr"}));
+        QVERIFY(!finished());
+        QCOMPARE(QApplication::activeWindow(), Form1);
+        QCOMPARE(QApplication::focusWidget(), Form1->re1);
+        QVERIFY(ToolOutput->StopButton->isEnabled());
+
+        writeBytes(program.file("go"), "");
+        QTRY_VERIFY(finished());
+        QCOMPARE(outputOf(), (QStringList{command, "one", "two on stderr", "three"}));
+        QVERIFY2(shownLines().last().startsWith("exited with status 3 after "),
+                 qPrintable(shownLines().last()));
+        QVERIFY(!ToolOutput->StopButton->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), Form1->re1);
+    }
+
+    void howAToolEndedIsShown_data() {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<QString>("end");
+        QTest::newRow("success") << QByteArray("exit 0") << "exited with status 0 after ";
+        QTest::newRow("failure") << QByteArray("exit 42") << "exited with status 42 after ";
+        QTest::newRow("killed") << QByteArray("kill -KILL $$") << "killed by signal 9 after ";
+        QTest::newRow("crashed") << QByteArray("kill -SEGV $$") << "killed by signal 11 after ";
+    }
+
+    void howAToolEndedIsShown() {
+        QFETCH(QByteArray, script);
+        QFETCH(QString, end);
+        WithTools program(script);
+        press(Qt::Key_F5);
+        QTRY_VERIFY(finished());
+        QVERIFY2(shownLines().last().startsWith(end), qPrintable(shownLines().last()));
+        QVERIFY(program.program->dialogs().errors.isEmpty());
+    }
+
+    void stopEndsTheToolAndWhatItStarted_data() {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<QString>("end");
+        QTest::newRow("ends when asked")
+            << QByteArray("sleep 60 &\necho $! > \"$TOOLS/child\"\necho running\nwait")
+            << "killed by signal 15 after ";
+        QTest::newRow("ignores the request")
+            << QByteArray("trap '' TERM\nsleep 60 &\necho $! > \"$TOOLS/child\"\necho running\n"
+                          "while :; do sleep 0.05; done")
+            << "killed by signal 9 after ";
+    }
+
+    void stopEndsTheToolAndWhatItStarted() {
+        QFETCH(QByteArray, script);
+        QFETCH(QString, end);
+        WithTools program(script);
+        press(Qt::Key_F5);
+        QTRY_VERIFY(shownLines().contains("running"));
+        const pid_t child =
+            QString::fromLatin1(quillon::test::fileBytes(program.file("child"))).trimmed().toInt();
+        QVERIFY(child > 0);
+        QVERIFY(!processGone(child));
+        QTest::mouseClick(ToolOutput->StopButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(finished(), 10000);
+        QVERIFY2(shownLines().last().startsWith(end), qPrintable(shownLines().last()));
+        QTRY_VERIFY(processGone(child));
+    }
+
+    void megabytesOfOutputKeepTheLastLinesAndTheEditorAnswering() {
+        WithTools program("seq 1 200000\necho last");
+        Form1->re1->SetText(QString());
+        bool typedWhileRunning = false;
+        connect(Form1->re1, &QPlainTextEdit::textChanged, this,
+                [&] { typedWhileRunning = typedWhileRunning || !finished(); });
+        press(Qt::Key_F5);
+        for (const char letter : {'a', 'b', 'c'}) {
+            const auto key = Qt::Key(Qt::Key_A + (letter - 'a'));
+            QCoreApplication::postEvent(
+                Form1->re1, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(letter)));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(finished(), 60000);
+        QCOMPARE(Form1->re1->toPlainText(), QStringLiteral("abc"));
+        QVERIFY(typedWhileRunning);
+
+        const QStringList lines = outputOf();
+        QCOMPARE(model()->droppedLines(), std::size_t(200001 - ToolOutputModel::maxLines));
+        QCOMPARE(lines.size(), 2 + qsizetype(ToolOutputModel::maxLines));
+        QCOMPARE(lines[1], QStringLiteral("\u2026 190001 earlier lines not kept"));
+        QCOMPARE(lines[2], QStringLiteral("190002"));
+        QCOMPARE(lines.last(), QStringLiteral("last"));
+    }
+
+    void badBytesAndAHugeLineAreShownVisiblyAndBounded() {
+        WithTools program("printf 'bad \\377\\376 nul \\000 esc \\033[1m bell \\007\\r\\n'\n"
+                          "head -c 10000000 /dev/zero | tr '\\0' a\n"
+                          "printf '\\ncaf\\303'\nsleep 0.2\nprintf '\\251\\n'");
+        press(Qt::Key_F5);
+        QTRY_VERIFY_WITH_TIMEOUT(finished(), 30000);
+        const QStringList lines = outputOf();
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines[1], QStringLiteral("bad \uFFFD\uFFFD nul \u2400 esc \u241B[1m bell \u2407"));
+        QCOMPARE(lines[2],
+                 QString(4096, 'a') + QStringLiteral(" \u2026 [9995904 more bytes not shown]"));
+        QCOMPARE(lines[3], QStringLiteral("caf\u00E9"));
+    }
+
+    void activatingAMessageTakesTheCaretToItsLine() {
+        WithTools program("echo \"$1:3: error: parser: instruction expected\"\n"
+                          "echo 'PROG.asm:4:3: warning: a relative name'\n"
+                          "echo \"$TOOLS/other.asm:2: error: another file\"\n"
+                          "echo 'plain line'\nexit 1",
+                          "exit 0", "one\r\ntwo\r\nthree\r\nfour four\r\nfive\r\n");
+        press(Qt::Key_F5);
+        QTRY_VERIFY(finished());
+        QListView* view = ToolOutput->viewOf(0);
+        QCOMPARE(
+            shownLines().mid(1, 4),
+            (QStringList{program.source + ":3: error: parser: instruction expected",
+                         "PROG.asm:4:3: warning: a relative name",
+                         program.file("other.asm") + ":2: error: another file", "plain line"}));
+        const auto colour = [view](int row) {
+            return view->model()->index(row, 0).data(Qt::ForegroundRole).value<QColor>();
+        };
+        QVERIFY(colour(1).isValid() && colour(2).isValid());
+        QVERIFY(colour(1) != colour(2));
+        QCOMPARE(colour(3), colour(1));
+        QVERIFY(!colour(4).isValid());
+
+        // Enter on the error line.
+        ToolOutput->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), ToolOutput);
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(1, 0));
+        QTest::keyClick(view, Qt::Key_Return);
+        QTRY_COMPARE(QApplication::activeWindow(), Form1);
+        QCOMPARE(QApplication::focusWidget(), Form1->re1);
+        QCOMPARE(Form1->re1->textCursor().blockNumber(), 2);
+        QCOMPARE(Form1->re1->textCursor().positionInBlock(), 0);
+
+        // A double click on the warning, whose name is relative to the source's folder.
+        const QRect warning = view->visualRect(view->model()->index(2, 0));
+        // A person's double click is a click and a second press soon after.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, warning.center());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, warning.center());
+        QCOMPARE(Form1->re1->textCursor().blockNumber(), 3);
+        QCOMPARE(Form1->re1->textCursor().positionInBlock(), 2);
+
+        // Another file, and a line that is no message, leave the caret where it is.
+        writeBytes(program.file("other.asm"), "x\r\ny\r\n");
+        for (const int row : {3, 4}) {
+            view->setCurrentIndex(view->model()->index(row, 0));
+            QTest::keyClick(view, Qt::Key_Return);
+        }
+        QCOMPARE(ToolOutput->StatusLine->text(),
+                 program.file("other.asm") + " is not the document open in the editor.");
+        QCOMPARE(Form1->re1->textCursor().blockNumber(), 3);
+    }
+
+    void theToolGetsNoDescriptorOfTheEditors() {
+        const int leaked = ::open("/dev/null", O_RDONLY);
+        QVERIFY(leaked > 2);
+        WithTools program(QByteArray("[ -e /proc/$$/fd/") + QByteArray::number(leaked) +
+                          " ] && echo inherited || echo closed\nread line && echo 'read input'");
+        press(Qt::Key_F5);
+        QTRY_VERIFY(finished());
+        ::close(leaked);
+        QCOMPARE(outputOf().mid(1), QStringList{"closed"});
+    }
+
+    void ctrlCCopiesTheSelectedLinesNotTheEditorsText() {
+        WithTools program("echo first\necho second\necho third");
+        press(Qt::Key_F5);
+        QTRY_VERIFY(finished());
+        Form1->re1->SelectAll();
+        QListView* view = ToolOutput->viewOf(0);
+        ToolOutput->activateWindow();
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(1, 0));
+        QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("first\nsecond"));
+    }
+
+    void aProgramThatCannotBeStartedIsToldOnlyToAWindowAlreadyShown() {
+        WithTools program("exit 0", "echo linked");
+        // Neither an empty path nor a missing program shows the window or reports anything.
+        Settings.tasm.clear();
+        press(Qt::Key_F5);
+        Settings.tasm = "/nonexistent/tasm";
+        press(Qt::Key_F5);
+        QVERIFY(!ToolOutput->isVisible());
+        QCOMPARE(ToolOutput->Runs->count(), 0);
+
+        press(Qt::Key_F6);
+        QVERIFY(ToolOutput->isVisible());
+        press(Qt::Key_F5);
+        QCOMPARE(ToolOutput->Runs->count(), 2);
+        QCOMPARE(ToolOutput->Runs->currentIndex(), 1);
+        QCOMPARE(shownLines(1), (QStringList{"/nonexistent/tasm " + program.source,
+                                             "could not be started: No such file or directory"}));
+        QVERIFY(program.program->dialogs().errors.isEmpty());
+        QVERIFY(program.program->dialogs().messages.isEmpty());
+    }
+
+    void eachRunHasItsTabAndClearingKeepsTheRunningOnes() {
+        WithTools program("echo assembling\n" + waitForGo, "echo linking");
+        press(Qt::Key_F5);
+        press(Qt::Key_F6);
+        QCOMPARE(ToolOutput->Runs->count(), 2);
+        QTRY_VERIFY(finished(1));
+        QVERIFY(!finished(0));
+        QCOMPARE(outputOf(1), (QStringList{program.tlink + ' ' +
+                                               program.program->scratch(QStringLiteral("PROG.obj")),
+                                           "linking"}));
+        QCOMPARE(ToolOutput->Runs->tabText(0), QStringLiteral("tasm PROG.asm"));
+        QCOMPARE(ToolOutput->Runs->tabText(1), QStringLiteral("tlink PROG.obj"));
+        QVERIFY(ToolOutput->ClearButton->isEnabled());
+        QTest::mouseClick(ToolOutput->ClearButton, Qt::LeftButton);
+        QCOMPARE(ToolOutput->Runs->count(), 1);
+        QCOMPARE(ToolOutput->Runs->tabText(0), QStringLiteral("tasm PROG.asm"));
+        writeBytes(program.file("go"), "");
+        QTRY_VERIFY(finished(0));
+    }
+
+    void aToolStillRunningWhenTheProgramEndsIsLeftToFinish() {
+        WithTools program("echo started\n" + waitForGo +
+                          "\necho 'written after the editor ended'\ntouch \"$TOOLS/done\"");
+        press(Qt::Key_F5);
+        QTRY_VERIFY(shownLines().contains("started"));
+        const pid_t tool = ToolOutput->runOf(0)->pid();
+        program.program.reset();
+        QVERIFY(!processGone(tool));
+        writeBytes(program.file("go"), "");
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(program.file("done")), 10000);
+    }
+};
+
+QTEST_MAIN(ToolOutputTest)
+#include "tool_output_window_test.moc"
