@@ -5,6 +5,7 @@
 #include "forms/ToolOutputModel.h"
 #include "forms/Unit1.h"
 #include "platform/Application.h"
+#include "platform/EditorText.h"
 #include "platform/Menus.h"
 #include "platform/Shell.h"
 #include "platform/TRichEdit.h"
@@ -49,13 +50,25 @@ QDir sourceFolderOf(const quillon::ToolRun& run) {
     return QFileInfo(runFolder.absoluteFilePath(run.arguments().first())).absoluteDir();
 }
 
+// A long line is held as several blocks, so lines and columns are counted over the pieces.
 void putCaret(quillon::TRichEdit& editor, int line, int column) {
-    const QTextDocument* document = editor.document();
-    const QTextBlock block =
-        document->findBlockByNumber(std::min(line, document->blockCount()) - 1);
-    const int offset = column > 0 ? std::min(column - 1, block.length() - 1) : 0;
+    QTextBlock block = editor.document()->firstBlock();
+    for (int at = 1; at < line;) {
+        QTextBlock next = block.next();
+        if (!next.isValid())
+            break;
+        if (!quillon::continuesLine(next))
+            ++at;
+        block = next;
+    }
+    int offset = std::max(column - 1, 0);
+    while (offset > block.length() - 1 && block.next().isValid() &&
+           quillon::continuesLine(block.next())) {
+        offset -= block.length() - 1;
+        block = block.next();
+    }
     QTextCursor cursor(block);
-    cursor.setPosition(block.position() + offset);
+    cursor.setPosition(block.position() + std::min(offset, block.length() - 1));
     editor.setTextCursor(cursor);
     editor.ensureCursorVisible();
 }
@@ -95,6 +108,9 @@ void TToolOutput::ShowRun(std::unique_ptr<quillon::ToolRun> run) {
 }
 
 int TToolOutput::addRun(std::unique_ptr<quillon::ToolRun> run) {
+    // Each run keeps up to its last lines; the oldest finished ones make room for a new one.
+    if (runs_.size() >= maxRuns)
+        removeFinishedRuns(runs_.size() - maxRuns + 1);
     auto* view = new QListView;
     auto* model = new ToolOutputModel(commandLineOf(*run), view);
     view->setModel(model);
@@ -232,7 +248,13 @@ void TToolOutput::StopButtonClick() {
 }
 
 void TToolOutput::ClearButtonClick() {
-    for (auto run = runs_.begin(); run != runs_.end();) {
+    removeFinishedRuns(runs_.size());
+    StatusLine->clear();
+    updateButtons();
+}
+
+void TToolOutput::removeFinishedRuns(std::size_t count) {
+    for (auto run = runs_.begin(); run != runs_.end() && count > 0;) {
         if (run->run->running()) {
             ++run;
             continue;
@@ -240,9 +262,8 @@ void TToolOutput::ClearButtonClick() {
         Runs->removeTab(Runs->indexOf(run->view));
         delete run->view;
         run = runs_.erase(run);
+        --count;
     }
-    StatusLine->clear();
-    updateButtons();
 }
 
 void TToolOutput::lineActivated(const Run& run, int row) {
