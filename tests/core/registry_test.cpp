@@ -142,8 +142,13 @@ TEST(RegFileRegistryValues, ANewObjectSeesWhatAnotherWriterStoredMeanwhile) {
 TEST(RegFileRegistryValues, AHandlerReadsTheFileOnce) {
     MemoryStorage storage;
     std::string lines;
-    for (const char* name : {"tasm", "tlink", "C", "Pascal", "BASIC", "Font"})
-        lines += "\"" + std::string(name) + "\"=\"" + name + " value\"\n";
+    for (const char* name : {"tasm", "tlink", "C", "Pascal", "BASIC", "Font"}) {
+        lines += '"';
+        lines += name;
+        lines += "\"=\"";
+        lines += name;
+        lines += " value\"\n";
+    }
     storage.text = storeText(lines + "\"Save normal text\"=dword:00000000\n");
 
     RegFileRegistry registry(storage);
