@@ -5,6 +5,7 @@
 #include "forms/ToolOutputModel.h"
 #include "forms/Unit1.h"
 #include "platform/Application.h"
+#include "platform/EditorText.h"
 #include "platform/Menus.h"
 #include "platform/Shell.h"
 #include "platform/TRichEdit.h"
@@ -49,13 +50,25 @@ QDir sourceFolderOf(const quillon::ToolRun& run) {
     return QFileInfo(runFolder.absoluteFilePath(run.arguments().first())).absoluteDir();
 }
 
+// A long line is held as several blocks, so lines and columns are counted over the pieces.
 void putCaret(quillon::TRichEdit& editor, int line, int column) {
-    const QTextDocument* document = editor.document();
-    const QTextBlock block =
-        document->findBlockByNumber(std::min(line, document->blockCount()) - 1);
-    const int offset = column > 0 ? std::min(column - 1, block.length() - 1) : 0;
+    QTextBlock block = editor.document()->firstBlock();
+    for (int at = 1; at < line;) {
+        QTextBlock next = block.next();
+        if (!next.isValid())
+            break;
+        if (!quillon::continuesLine(next))
+            ++at;
+        block = next;
+    }
+    int offset = std::max(column - 1, 0);
+    while (offset > block.length() - 1 && block.next().isValid() &&
+           quillon::continuesLine(block.next())) {
+        offset -= block.length() - 1;
+        block = block.next();
+    }
     QTextCursor cursor(block);
-    cursor.setPosition(block.position() + offset);
+    cursor.setPosition(block.position() + std::min(offset, block.length() - 1));
     editor.setTextCursor(cursor);
     editor.ensureCursorVisible();
 }

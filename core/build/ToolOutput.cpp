@@ -34,6 +34,13 @@ std::string displayText(std::string_view bytes) {
     std::size_t column = 0;
     std::size_t index = 0;
     while (index < bytes.size()) {
+        const auto byte = static_cast<unsigned char>(bytes[index]);
+        if (byte >= 0x20 && byte < 0x7F) {
+            out += static_cast<char>(byte);
+            ++index;
+            ++column;
+            continue;
+        }
         char32_t character = decodeUtf8(bytes, index);
         if (character == U'\t') {
             const std::size_t spaces = tabWidth - column % tabWidth;

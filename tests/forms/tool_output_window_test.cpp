@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <csignal>
 #include <fcntl.h>
 #include <optional>
@@ -100,6 +101,12 @@ bool processGone(pid_t pid) {
         return true;
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     return stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z ");
+}
+
+// The editor's text from the caret to the end of the block it is in.
+QString textAtCaret() {
+    const QTextCursor caret = Form1->re1->textCursor();
+    return caret.block().text().mid(caret.positionInBlock());
 }
 
 const QByteArray waitForGo = "while [ ! -e \"$TOOLS/go\" ]; do sleep 0.05; done";
@@ -220,26 +227,30 @@ private slots:
     }
 
     void activatingAMessageTakesTheCaretToItsLine() {
+        // The long second line is held in pieces; lines and columns count across them.
+        const QByteArray longLine = QByteArray(8999, 'x') + "T" + QByteArray(3000, 'x');
         WithTools program("echo \"$1:3: error: parser: instruction expected\"\n"
                           "echo 'PROG.asm:4:3: warning: a relative name'\n"
+                          "echo 'PROG.asm:2:9000: error: in the long line'\n"
                           "echo \"$TOOLS/other.asm:2: error: another file\"\n"
                           "echo 'plain line'\nexit 1",
-                          "exit 0", "one\r\ntwo\r\nthree\r\nfour four\r\nfive\r\n");
+                          "exit 0", "one\r\n" + longLine + "\r\nthree\r\nfour four\r\nfive\r\n");
         press(Qt::Key_F5);
         QTRY_VERIFY(finished());
         QListView* view = ToolOutput->viewOf(0);
         QCOMPARE(
-            shownLines().mid(1, 4),
+            shownLines().mid(1, 5),
             (QStringList{program.source + ":3: error: parser: instruction expected",
                          "PROG.asm:4:3: warning: a relative name",
+                         "PROG.asm:2:9000: error: in the long line",
                          program.file("other.asm") + ":2: error: another file", "plain line"}));
         const auto colour = [view](int row) {
             return view->model()->index(row, 0).data(Qt::ForegroundRole).value<QColor>();
         };
         QVERIFY(colour(1).isValid() && colour(2).isValid());
         QVERIFY(colour(1) != colour(2));
-        QCOMPARE(colour(3), colour(1));
-        QVERIFY(!colour(4).isValid());
+        QCOMPARE(colour(4), colour(1));
+        QVERIFY(!colour(5).isValid());
 
         // Enter on the error line.
         ToolOutput->activateWindow();
@@ -249,26 +260,29 @@ private slots:
         QTest::keyClick(view, Qt::Key_Return);
         QTRY_COMPARE(QApplication::activeWindow(), Form1);
         QCOMPARE(QApplication::focusWidget(), Form1->re1);
-        QCOMPARE(Form1->re1->textCursor().blockNumber(), 2);
-        QCOMPARE(Form1->re1->textCursor().positionInBlock(), 0);
+        QCOMPARE(textAtCaret(), QStringLiteral("three"));
 
         // A double click on the warning, whose name is relative to the source's folder.
         const QRect warning = view->visualRect(view->model()->index(2, 0));
         // A person's double click is a click and a second press soon after.
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, warning.center());
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, warning.center());
-        QCOMPARE(Form1->re1->textCursor().blockNumber(), 3);
-        QCOMPARE(Form1->re1->textCursor().positionInBlock(), 2);
+        QCOMPARE(textAtCaret(), QStringLiteral("ur four"));
+
+        view->setCurrentIndex(view->model()->index(3, 0));
+        QTest::keyClick(view, Qt::Key_Return);
+        QVERIFY2(textAtCaret().startsWith(QLatin1Char('T')), qPrintable(textAtCaret().left(20)));
 
         // Another file, and a line that is no message, leave the caret where it is.
         writeBytes(program.file("other.asm"), "x\r\ny\r\n");
-        for (const int row : {3, 4}) {
+        const int caret = Form1->re1->textCursor().position();
+        for (const int row : {4, 5}) {
             view->setCurrentIndex(view->model()->index(row, 0));
             QTest::keyClick(view, Qt::Key_Return);
         }
         QCOMPARE(ToolOutput->StatusLine->text(),
                  program.file("other.asm") + " is not the document open in the editor.");
-        QCOMPARE(Form1->re1->textCursor().blockNumber(), 3);
+        QCOMPARE(Form1->re1->textCursor().position(), caret);
     }
 
     void theToolGetsNoDescriptorOfTheEditors() {
