@@ -21,6 +21,24 @@ inline constexpr std::string_view nonBreakingHyphen = "\u2011"; // \_
 inline constexpr std::string_view islandAnchor = "\uFFFC";     // the place of an island
 } // namespace richchars
 
+// Raw RTF control words kept with a format: shared between the runs and paragraphs that have the
+// same, compared by content.
+class RawRtf {
+public:
+    RawRtf() = default;
+    explicit RawRtf(std::string text)
+        : text_(text.empty() ? nullptr : std::make_shared<const std::string>(std::move(text))) {}
+
+    std::string_view view() const { return text_ ? std::string_view(*text_) : std::string_view(); }
+    bool empty() const { return !text_; }
+    bool operator==(const RawRtf& other) const {
+        return text_ == other.text_ || view() == other.view();
+    }
+
+private:
+    std::shared_ptr<const std::string> text_;
+};
+
 struct CharFormat {
     std::string fontFamily;      // from the font table; empty = the default font
     int fontSizeHalfPoints = 24; // \fs
@@ -35,6 +53,12 @@ struct CharFormat {
     std::optional<std::uint32_t> highlight;  // \highlight, 0xRRGGBB
     std::optional<std::uint32_t> background; // \cb, \chcbpat, 0xRRGGBB
     std::string linkTarget;                  // the target of the hyperlink the text is the result of
+    // The field the text is the result of: the RTF between "{\field" and its "{\fldrslt" group
+    // (the instruction, "{\*\fldinst {HYPERLINK "x"}}"); empty when the text is not a field's.
+    RawRtf field;
+    // Character-level control words the model does not hold ("\lang1033\insrsid5"), kept as
+    // read and written back around the run's text.
+    RawRtf extra;
 
     bool operator==(const CharFormat&) const = default;
 };
@@ -70,6 +94,12 @@ struct Island {
     std::string label;              // a short name of what it holds, for the box drawn in its place
     std::optional<Picture> picture; // set when it is a picture the editor can show
     std::vector<TableRow> table;    // set when it is a table
+    std::string text;    // the text shown in its place and counted in visibleText(): a list label
+                         // (\listtext), a footnote mark's number; empty for most islands
+    bool hidden = false; // nothing is drawn in its place: a bookmark, an index entry, the
+                         // fallback picture of a shape (\nonshppict), a page or section break
+    bool endsParagraph = false; // its RTF ends the paragraph (a table's last \row, \page, \sect):
+                                // the writer writes no \par after it
 
     bool operator==(const Island&) const = default;
 };
@@ -92,6 +122,9 @@ struct ParagraphFormat {
     int leftIndentTwips = 0;
     int rightIndentTwips = 0;
     int firstLineIndentTwips = 0;
+    // Paragraph-level control words the model does not hold ("\sb120\keepn\ls1\ilvl0"), kept
+    // as read and written back after the paragraph's \pard.
+    RawRtf extra;
 
     bool operator==(const ParagraphFormat&) const = default;
 };
@@ -103,11 +136,67 @@ struct Paragraph {
     bool operator==(const Paragraph&) const = default;
 };
 
+// A font of the font table a document was read with.
+struct FontDefinition {
+    int number = 0; // \fN
+    std::string family;
+    int charset = 0;
+    bool operator==(const FontDefinition&) const = default;
+};
+
+// What of a read document's header the writer writes back: its font and colour tables (the
+// islands' RTF refers to their numbers), its code page and everything before the first paragraph
+// that the model does not hold (the style sheet, the info group, list tables, document and section
+// settings). Empty for a new document.
+struct DocumentHeader {
+    int codePage = 1252;  // \ansicpg
+    int defaultFont = 0;  // \deff
+    int unicodeSkip = 1;  // \uc where the text starts: kept RTF may hold \u and fallbacks
+    std::string fontTable;  // "{\fonttbl ...}" as read
+    std::vector<FontDefinition> fonts;
+    std::string colorTable; // "{\colortbl ...}" as read
+    std::vector<std::optional<std::uint32_t>> colors; // its entries; nullopt = automatic
+    std::string prologue;   // the rest, as read, in order
+    bool operator==(const DocumentHeader&) const = default;
+};
+
 struct RichDocument {
     std::vector<Paragraph> paragraphs;
+    DocumentHeader header;
 
     bool operator==(const RichDocument&) const = default;
 };
+
+// The text a reader sees: the runs' texts, with each island's anchor replaced by what is shown
+// in its place (its text; a table's cells, each followed by a tab, rows separated by '\n'), and
+// paragraphs joined by '\n'.
+inline std::string visibleText(const RichDocument& document) {
+    std::string text;
+    bool first = true;
+    for (const Paragraph& paragraph : document.paragraphs) {
+        if (!first) {
+            text += '\n';
+        }
+        first = false;
+        for (const Run& run : paragraph.runs) {
+            if (!run.island) {
+                text += run.text;
+                continue;
+            }
+            text += run.island->text;
+            for (std::size_t row = 0; row < run.island->table.size(); ++row) {
+                if (row > 0) {
+                    text += '\n';
+                }
+                for (const TableCell& cell : run.island->table[row].cells) {
+                    text += cell.text;
+                    text += '\t';
+                }
+            }
+        }
+    }
+    return text;
+}
 
 // The text of a paragraph: its runs' texts one after the other.
 inline std::string plainText(const Paragraph& paragraph) {

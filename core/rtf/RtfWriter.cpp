@@ -3,6 +3,7 @@
 #include "core/text/CodePage.h"
 #include "core/rtf/RtfScan.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -30,100 +31,206 @@ constexpr std::array<bool, 256> makeSpecialBytes() {
 constexpr std::array<bool, 256> specialBytes = makeSpecialBytes();
 
 
+// Whether `rtf` ends with a control word that takes what follows as its delimiter.
+bool endsWithBareWord(std::string_view rtf) {
+    std::size_t i = rtf.size();
+    while (i > 0 && rtf[i - 1] >= '0' && rtf[i - 1] <= '9') {
+        --i;
+    }
+    if (i > 0 && rtf[i - 1] == '-') {
+        --i;
+    }
+    const std::size_t lettersEnd = i;
+    while (i > 0 && ((rtf[i - 1] >= 'a' && rtf[i - 1] <= 'z') || (rtf[i - 1] >= 'A' && rtf[i - 1] <= 'Z'))) {
+        --i;
+    }
+    if (i == lettersEnd || i == 0 || rtf[i - 1] != '\\') {
+        return false;
+    }
+    std::size_t backslashes = 0;
+    while (i > 0 && rtf[i - 1] == '\\') {
+        ++backslashes;
+        --i;
+    }
+    return backslashes % 2 == 1;
+}
+
+bool needsDelimiterBefore(std::string_view rtf) {
+    if (rtf.empty()) {
+        return false;
+    }
+    const char c = rtf[0];
+    return c == ' ' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+           c == '-';
+}
+
 struct FontKey {
     std::string_view family;
     int charset;
+    int number;
+};
+
+// The character format in effect where the output has got to.
+struct CharState {
+    int font = 0;
+    int fontSize = 24;
+    int color = -1; // -1: automatic, as with no \cf
+    int highlight = 0;
+    int background = 0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    bool superscript = false;
+    bool subscript = false;
 };
 
 constexpr std::size_t maxWordLength = 16;
 
 class Writer {
 public:
-    explicit Writer(const RichDocument& document) : document_(document) {}
+    explicit Writer(const RichDocument& document)
+        : document_(document), header_(document.header),
+          sourceTables_(!document.header.fontTable.empty()),
+          sourceColors_(!document.header.colorTable.empty()) {}
 
     std::string write();
 
 private:
-    void collectTables();
-    int fontNumber(const CharFormat& format);
-    int colorIndex(const std::optional<std::uint32_t>& color);
-    void writeParagraphFormat(const ParagraphFormat& format);
     struct RunTables {
         int font;
         int color;
+        int highlight;
+        int background;
     };
+
+    void collectTables();
+    void writeHeader();
+    int fontNumber(const CharFormat& format);
+    int colorIndex(const std::optional<std::uint32_t>& color, std::size_t from = 0);
+    void writeParagraphFormat(const ParagraphFormat& format);
     void writeCharFormat(const CharFormat& format, RunTables tables);
     void writeText(std::string_view text, bool cp1252Bytes);
     void writeCharacter(char32_t character, bool cp1252Bytes);
     void writeEscapedName(std::string_view name);
+    void writeRaw(std::string_view rtf);
+    void writeRun(const Run& run);
+    void openField(const RawRtf& field);
+    void closeField();
     void control(std::string_view word);
     void control(std::string_view word, int value);
     void unicode(std::uint32_t unit);
 
     const RichDocument& document_;
+    const DocumentHeader& header_;
+    const bool sourceTables_; // the fonts are the header's font table, with its numbers
+    const bool sourceColors_;
     std::string out_;
     bool delimit_ = false; // the last thing written was a control word that needs a delimiter
+    bool cp1252Bytes_ = true;
 
-    std::vector<FontKey> fonts_; // font i + 1
+    std::vector<FontKey> fonts_;
+    std::size_t firstNewFont_ = 0; // fonts_ from here on are not in the header's table
     std::size_t lastFont_ = 0;
-    std::vector<std::uint32_t> colors_; // colour i + 1
-    std::vector<RunTables> runTables_;  // each non-empty run's font and colour, in order
+    int nextFontNumber_ = 1;
+    int noFontNumber_ = 0; // a number no font has: text in the default face with no family
+    std::vector<std::optional<std::uint32_t>> colors_; // the colour table, entry 0 first
+    std::size_t firstNewColor_ = 0;
+    int automaticColor_ = 0; // an entry that is no colour
+    bool groupColoured_ = false;
+    int unicodeSkip_ = 1; // fallback characters after each \u
     std::size_t lastColor_ = 0;
+    std::vector<RunTables> runTables_; // each written run's font and colours, in order
+    std::size_t runIndex_ = 0;
 
-    // The character format in effect where the output has got to.
-    int font_ = 0;
-    int fontSize_ = 24;
-    int color_ = 0;
-    bool bold_ = false;
-    bool italic_ = false;
-    bool underline_ = false;
-    bool strike_ = false;
+    CharState state_;
+    RawRtf openField_;      // the field whose result group is open
+    CharState fieldOuter_;  // the state outside it
 };
 
 int Writer::fontNumber(const CharFormat& format) {
-    if (format.fontFamily.empty() && format.charset == 0) {
+    if (!sourceTables_ && format.fontFamily.empty() && format.charset == 0) {
         return 0;
     }
     if (lastFont_ < fonts_.size() && fonts_[lastFont_].charset == format.charset &&
         fonts_[lastFont_].family == format.fontFamily) {
-        return static_cast<int>(lastFont_) + 1;
+        return fonts_[lastFont_].number;
     }
     for (std::size_t i = 0; i < fonts_.size(); ++i) {
         if (fonts_[i].charset == format.charset && fonts_[i].family == format.fontFamily) {
             lastFont_ = i;
-            return static_cast<int>(i) + 1;
+            return fonts_[i].number;
         }
     }
-    fonts_.push_back({format.fontFamily, format.charset});
+    if (sourceTables_ && format.fontFamily.empty() && format.charset == 0) {
+        return noFontNumber_;
+    }
+    fonts_.push_back({format.fontFamily, format.charset, nextFontNumber_++});
     lastFont_ = fonts_.size() - 1;
-    return static_cast<int>(fonts_.size());
+    return fonts_.back().number;
 }
 
-int Writer::colorIndex(const std::optional<std::uint32_t>& color) {
-    if (!color) {
-        return 0;
+// The index of `color` in the colour table from entry `from` on; added when it is not there.
+int Writer::colorIndex(const std::optional<std::uint32_t>& color, std::size_t from) {
+    const std::optional<std::uint32_t> wanted =
+        color ? std::optional<std::uint32_t>(*color & 0xFFFFFF) : std::nullopt;
+    if (lastColor_ >= from && lastColor_ < colors_.size() && colors_[lastColor_] == wanted) {
+        return static_cast<int>(lastColor_);
     }
-    const std::uint32_t rgb = *color & 0xFFFFFF;
-    if (lastColor_ < colors_.size() && colors_[lastColor_] == rgb) {
-        return static_cast<int>(lastColor_) + 1;
-    }
-    for (std::size_t i = 0; i < colors_.size(); ++i) {
-        if (colors_[i] == rgb) {
+    for (std::size_t i = from; i < colors_.size(); ++i) {
+        if (colors_[i] == wanted) {
             lastColor_ = i;
-            return static_cast<int>(i) + 1;
+            return static_cast<int>(i);
         }
     }
-    colors_.push_back(rgb);
+    colors_.push_back(wanted);
     lastColor_ = colors_.size() - 1;
-    return static_cast<int>(colors_.size());
+    return static_cast<int>(lastColor_);
 }
 
 void Writer::collectTables() {
+    if (sourceTables_) {
+        int highest = -1;
+        for (const FontDefinition& font : header_.fonts) {
+            fonts_.push_back({font.family, font.charset, font.number});
+            highest = std::max(highest, font.number);
+        }
+        noFontNumber_ = highest + 1;
+        nextFontNumber_ = highest + 2;
+        state_.font = header_.defaultFont;
+    }
+    firstNewFont_ = fonts_.size();
+    if (sourceColors_) {
+        colors_ = header_.colors;
+    } else {
+        colors_.push_back(std::nullopt);
+    }
+    firstNewColor_ = colors_.size();
+    bool coloured = false;
+    bool automaticAfterColor = false;
     for (const Paragraph& paragraph : document_.paragraphs) {
         for (const Run& run : paragraph.runs) {
-            if (!run.text.empty()) {
-                runTables_.push_back({fontNumber(run.format), colorIndex(run.format.color)});
+            if (!run.text.empty() && !run.island) {
+                const CharFormat& format = run.format;
+                const int font = fontNumber(format);
+                // Automatic colour is no \cf at all, or an empty entry after a \plain.
+                const int color = format.color ? colorIndex(format.color) : -1;
+                coloured = coloured || color >= 0;
+                automaticAfterColor = automaticAfterColor || (coloured && color < 0);
+                // Highlight and background 0 mean none.
+                const int highlight = format.highlight ? colorIndex(format.highlight, 1) : 0;
+                const int background = format.background ? colorIndex(format.background, 1) : 0;
+                runTables_.push_back({font, color, highlight, background});
             }
+        }
+    }
+    if (automaticAfterColor) {
+        if (sourceColors_ && std::find(colors_.begin(), colors_.end(), std::nullopt) == colors_.end()) {
+            // The table read has no empty entry, and one added would change it: coloured runs
+            // are written in groups instead, so that the colour ends with them.
+            groupColoured_ = true;
+        } else {
+            automaticColor_ = colorIndex(std::nullopt);
         }
     }
 }
@@ -150,9 +257,25 @@ void Writer::unicode(std::uint32_t unit) {
     char buffer[16] = {'\\', 'u'};
     const int value = unit < 0x8000 ? static_cast<int>(unit) : static_cast<int>(unit) - 0x10000;
     char* const end = std::to_chars(buffer + 2, buffer + 14, value).ptr;
-    *end = '?';
-    out_.append(buffer, end + 1);
+    if (unicodeSkip_ == 0) {
+        out_.append(buffer, end);
+        delimit_ = true;
+        return;
+    }
+    out_.append(buffer, end);
+    out_.append(static_cast<std::size_t>(unicodeSkip_), '?');
     delimit_ = false;
+}
+
+void Writer::writeRaw(std::string_view rtf) {
+    if (rtf.empty()) {
+        return;
+    }
+    if (delimit_ && needsDelimiterBefore(rtf)) {
+        out_ += ' ';
+    }
+    out_.append(rtf);
+    delimit_ = endsWithBareWord(rtf);
 }
 
 void Writer::writeEscapedName(std::string_view name) {
@@ -201,38 +324,51 @@ void Writer::writeParagraphFormat(const ParagraphFormat& format) {
     if (format.firstLineIndentTwips != 0) {
         control("fi", format.firstLineIndentTwips);
     }
+    writeRaw(format.extra.view());
 }
 
 void Writer::writeCharFormat(const CharFormat& format, RunTables tables) {
-    const int font = tables.font;
-    if (font != font_) {
-        control("f", font);
-        font_ = font;
+    CharState& s = state_;
+    if (tables.font != s.font) {
+        control("f", tables.font);
+        s.font = tables.font;
     }
-    if (format.fontSizeHalfPoints != fontSize_) {
+    if (format.fontSizeHalfPoints != s.fontSize) {
         control("fs", format.fontSizeHalfPoints);
-        fontSize_ = format.fontSizeHalfPoints;
+        s.fontSize = format.fontSizeHalfPoints;
     }
-    if (format.bold != bold_) {
+    if (format.bold != s.bold) {
         format.bold ? control("b") : control("b", 0);
-        bold_ = format.bold;
+        s.bold = format.bold;
     }
-    if (format.italic != italic_) {
+    if (format.italic != s.italic) {
         format.italic ? control("i") : control("i", 0);
-        italic_ = format.italic;
+        s.italic = format.italic;
     }
-    if (format.underline != underline_) {
+    if (format.underline != s.underline) {
         format.underline ? control("ul") : control("ulnone");
-        underline_ = format.underline;
+        s.underline = format.underline;
     }
-    if (format.strikeOut != strike_) {
+    if (format.strikeOut != s.strike) {
         format.strikeOut ? control("strike") : control("strike", 0);
-        strike_ = format.strikeOut;
+        s.strike = format.strikeOut;
     }
-    const int color = tables.color;
-    if (color != color_) {
-        control("cf", color);
-        color_ = color;
+    if (format.superscript != s.superscript || format.subscript != s.subscript) {
+        format.superscript ? control("super") : format.subscript ? control("sub") : control("nosupersub");
+        s.superscript = format.superscript;
+        s.subscript = format.subscript && !format.superscript;
+    }
+    if (tables.color != s.color) {
+        control("cf", tables.color >= 0 ? tables.color : automaticColor_);
+        s.color = tables.color;
+    }
+    if (tables.highlight != s.highlight) {
+        control("highlight", tables.highlight);
+        s.highlight = tables.highlight;
+    }
+    if (tables.background != s.background) {
+        control("chcbpat", tables.background);
+        s.background = tables.background;
     }
 }
 
@@ -315,25 +451,92 @@ void Writer::writeText(std::string_view text, bool cp1252Bytes) {
     }
 }
 
-std::string Writer::write() {
-    collectTables();
-    std::size_t textSize = 0;
-    std::size_t runCount = 0;
-    for (const Paragraph& paragraph : document_.paragraphs) {
-        runCount += paragraph.runs.size();
-        for (const Run& run : paragraph.runs) {
-            textSize += run.text.size();
+void Writer::openField(const RawRtf& field) {
+    out_ += "{\\field";
+    delimit_ = true;
+    writeRaw(field.view());
+    out_ += "{\\fldrslt";
+    delimit_ = true;
+    openField_ = field;
+    fieldOuter_ = state_;
+}
+
+void Writer::closeField() {
+    if (openField_.empty()) {
+        return;
+    }
+    out_ += "}}";
+    delimit_ = false;
+    openField_ = RawRtf();
+    state_ = fieldOuter_;
+}
+
+void Writer::writeRun(const Run& run) {
+    if (run.text.empty()) {
+        return;
+    }
+    if (!(run.format.field == openField_)) {
+        closeField();
+        if (!run.format.field.empty()) {
+            openField(run.format.field);
         }
     }
-    out_.reserve(textSize + textSize / 4 + runCount * 48 + document_.paragraphs.size() * 24 +
-                 fonts_.size() * 64 + colors_.size() * 32 + 256);
+    if (run.island) {
+        const std::string_view rtf = run.island->rtf;
+        writeRaw(rtf);
+        if (!rtf.empty() && rtf.front() != '{') {
+            // Not a group: what it set stays set. Back to the plain format.
+            control("plain");
+            state_ = CharState{};
+            state_.font = sourceTables_ ? header_.defaultFont : 0;
+        }
+        return;
+    }
+    const RunTables tables = runTables_[runIndex_++];
+    const bool cp1252Bytes = cp1252Bytes_ && run.format.charset == 0;
+    const bool group = !run.format.extra.empty() || (groupColoured_ && tables.color >= 0);
+    if (!group) {
+        writeCharFormat(run.format, tables);
+        writeText(run.text, cp1252Bytes);
+        return;
+    }
+    const CharState outside = state_;
+    if (groupColoured_) {
+        out_ += '{';
+        delimit_ = false;
+        writeCharFormat(run.format, tables);
+    } else {
+        writeCharFormat(run.format, tables);
+        out_ += '{';
+        delimit_ = false;
+    }
+    writeRaw(run.format.extra.view());
+    writeText(run.text, cp1252Bytes);
+    out_ += '}';
+    delimit_ = false;
+    if (groupColoured_) {
+        state_ = outside;
+    }
+}
 
-    out_ += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1";
-    if (!fonts_.empty()) {
+void Writer::writeHeader() {
+    out_ += "{\\rtf1\\ansi";
+    control("ansicpg", sourceTables_ || sourceColors_ ? header_.codePage : 1252);
+    control("deff", sourceTables_ ? header_.defaultFont : 0);
+    control("uc", unicodeSkip_);
+    if (sourceTables_) {
+        std::string_view table = header_.fontTable;
+        table.remove_suffix(1); // its closing brace
+        out_.append(table);
+        delimit_ = endsWithBareWord(table);
+    } else if (!fonts_.empty()) {
         out_ += "{\\fonttbl";
-        for (std::size_t i = 0; i < fonts_.size(); ++i) {
+        delimit_ = false;
+    }
+    if (sourceTables_ || !fonts_.empty()) {
+        for (std::size_t i = firstNewFont_; i < fonts_.size(); ++i) {
             out_ += '{';
-            control("f", static_cast<int>(i) + 1);
+            control("f", fonts_[i].number);
             control("fnil");
             control("fcharset", fonts_[i].charset);
             out_ += ' ';
@@ -342,38 +545,82 @@ std::string Writer::write() {
             out_ += ";}";
         }
         out_ += '}';
+        delimit_ = false;
     }
-    if (!colors_.empty()) {
+    if (sourceColors_) {
+        std::string_view table = header_.colorTable;
+        table.remove_suffix(1);
+        out_.append(table);
+        delimit_ = endsWithBareWord(table);
+        if (firstNewColor_ < colors_.size()) {
+            const std::size_t last = table.find_last_not_of(" \r\n");
+            if (last != std::string_view::npos && table[last] != ';') {
+                out_ += ';';
+                delimit_ = false;
+            }
+        }
+    } else if (colors_.size() > 1) {
         out_ += "{\\colortbl;";
-        for (const std::uint32_t rgb : colors_) {
-            control("red", static_cast<int>((rgb >> 16) & 0xFF));
-            control("green", static_cast<int>((rgb >> 8) & 0xFF));
-            control("blue", static_cast<int>(rgb & 0xFF));
+        delimit_ = false;
+    }
+    if (sourceColors_ || colors_.size() > 1) {
+        for (std::size_t i = firstNewColor_; i < colors_.size(); ++i) {
+            if (const std::optional<std::uint32_t> rgb = colors_[i]) {
+                control("red", static_cast<int>((*rgb >> 16) & 0xFF));
+                control("green", static_cast<int>((*rgb >> 8) & 0xFF));
+                control("blue", static_cast<int>(*rgb & 0xFF));
+            }
             out_ += ';';
+            delimit_ = false;
         }
         out_ += '}';
+        delimit_ = false;
     }
+    writeRaw(header_.prologue);
     out_ += '\n';
     delimit_ = false;
+}
 
-    std::size_t runIndex = 0;
-    bool first = true;
+std::string Writer::write() {
+    cp1252Bytes_ = !(sourceTables_ || sourceColors_) || header_.codePage == 1252;
+    unicodeSkip_ = std::clamp(header_.unicodeSkip, 0, 16);
+    collectTables();
+    std::size_t textSize = header_.fontTable.size() + header_.colorTable.size() + header_.prologue.size();
+    std::size_t runCount = 0;
     for (const Paragraph& paragraph : document_.paragraphs) {
-        if (!first) {
-            control("par");
+        runCount += paragraph.runs.size();
+        for (const Run& run : paragraph.runs) {
+            textSize += run.island ? run.island->rtf.size() : run.text.size();
+        }
+    }
+    out_.reserve(textSize + textSize / 4 + runCount * 48 + document_.paragraphs.size() * 24 +
+                 fonts_.size() * 64 + colors_.size() * 32 + 256);
+    writeHeader();
+
+    const std::vector<Paragraph>& paragraphs = document_.paragraphs;
+    for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+        const Paragraph& paragraph = paragraphs[i];
+        if (i > 0) {
+            const std::vector<Run>& before = paragraphs[i - 1].runs;
+            const bool ended = !before.empty() && before.back().island &&
+                               before.back().island->endsParagraph;
+            // A field goes on over the paragraph end when the next paragraph starts in it.
+            if (!openField_.empty() &&
+                (paragraph.runs.empty() || !(paragraph.runs.front().format.field == openField_))) {
+                closeField();
+            }
+            if (!ended) {
+                control("par");
+            }
             out_ += '\n';
             delimit_ = false;
         }
-        first = false;
         writeParagraphFormat(paragraph.format);
         for (const Run& run : paragraph.runs) {
-            if (run.text.empty()) {
-                continue;
-            }
-            writeCharFormat(run.format, runTables_[runIndex++]);
-            writeText(run.text, run.format.charset == 0);
+            writeRun(run);
         }
     }
+    closeField();
     out_ += "}\n";
     return std::move(out_);
 }

@@ -12,7 +12,12 @@ namespace quillon {
 // as \'hh in runs whose charset is 0; other characters as \uN? (UTF-16, so supplementary
 // characters take a surrogate pair). Run text must be valid UTF-8: invalid bytes become U+FFFD.
 //
-// readRtf(writeRtf(document)) == normalized(document).
+// Islands are written back as they were read, and a document read from RTF is written with the
+// font and colour tables and the header it was read with (fonts and colours it did not have are
+// added to them), so that the islands' RTF keeps its meaning.
+//
+// readRtf(writeRtf(document)).paragraphs == normalized(document).paragraphs, and for a document
+// that was read from RTF, readRtf(writeRtf(document)) == document.
 std::string writeRtf(const RichDocument& document);
 
 } // namespace quillon

@@ -4,6 +4,7 @@
 
 #include "core/text/CodePage.h"
 #include "core/rtf/RtfReader.h"
+#include "core/rtf/RtfWriter.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -160,7 +161,7 @@ TEST(RtfCorpus, TextMatchesTheLibreOfficeReferences) {
         SCOPED_TRACE(name);
         const std::optional<quillon::RichDocument> document = quillon::readRtf(readFile(file));
         ASSERT_TRUE(document.has_value());
-        const std::string ours = collapseWhiteSpace(quillon::plainText(*document));
+        const std::string ours = collapseWhiteSpace(quillon::visibleText(*document));
         const std::string reference = collapseWhiteSpace(readFile(referencePath));
         ++compared;
         if (ours == reference) {
@@ -172,6 +173,66 @@ TEST(RtfCorpus, TextMatchesTheLibreOfficeReferences) {
     std::cout << "[          ] " << matched << " of " << compared
               << " files with references match (excluded: " << std::size(exclusions) << ")\n";
     EXPECT_GE(matched, 70);
+}
+
+// Where two documents first differ, for a failure message.
+std::string firstDifference(const quillon::RichDocument& a, const quillon::RichDocument& b) {
+    if (!(a.header == b.header)) {
+        return "the header differs";
+    }
+    if (a.paragraphs.size() != b.paragraphs.size()) {
+        return std::to_string(a.paragraphs.size()) + " paragraphs, then " +
+               std::to_string(b.paragraphs.size());
+    }
+    for (std::size_t i = 0; i < a.paragraphs.size(); ++i) {
+        const quillon::Paragraph& x = a.paragraphs[i];
+        const quillon::Paragraph& y = b.paragraphs[i];
+        if (!(x.format == y.format)) {
+            return "paragraph " + std::to_string(i) + "'s format";
+        }
+        for (std::size_t r = 0; r < std::max(x.runs.size(), y.runs.size()); ++r) {
+            if (r >= x.runs.size() || r >= y.runs.size() || !(x.runs[r] == y.runs[r])) {
+                std::string what = "paragraph " + std::to_string(i) + " run " + std::to_string(r);
+                if (r < x.runs.size()) {
+                    what += "\n  first:  " + x.runs[r].text.substr(0, 80) +
+                            (x.runs[r].island ? " island " + x.runs[r].island->rtf.substr(0, 200) : "");
+                }
+                if (r < y.runs.size()) {
+                    what += "\n  second: " + y.runs[r].text.substr(0, 80) +
+                            (y.runs[r].island ? " island " + y.runs[r].island->rtf.substr(0, 200) : "");
+                }
+                return what;
+            }
+        }
+    }
+    return "equal";
+}
+
+TEST(RtfCorpus, ReadWriteReadGivesTheSameDocument) {
+    const std::optional<fs::path> folder = corpusFolder();
+    if (!folder) {
+        GTEST_SKIP() << skipReason();
+    }
+    int islands = 0;
+    for (const fs::path& file : rtfFiles(*folder)) {
+        SCOPED_TRACE(file.filename().string());
+        const std::optional<quillon::RichDocument> document = quillon::readRtf(readFile(file));
+        ASSERT_TRUE(document.has_value());
+        const std::string written = quillon::writeRtf(*document);
+        const std::optional<quillon::RichDocument> again = quillon::readRtf(written);
+        ASSERT_TRUE(again.has_value());
+        EXPECT_TRUE(*again == *document) << firstDifference(*document, *again);
+        for (const quillon::Paragraph& paragraph : document->paragraphs) {
+            for (const quillon::Run& run : paragraph.runs) {
+                if (run.island) {
+                    ++islands;
+                    EXPECT_NE(written.find(run.island->rtf), std::string::npos)
+                        << "island not written back: " << run.island->rtf.substr(0, 200);
+                }
+            }
+        }
+    }
+    EXPECT_GT(islands, 100) << "the corpus' pictures, tables, fields and footnotes are islands";
 }
 
 TEST(RtfCorpus, ExcludedFilesExistAndStillDiffer) {
@@ -188,7 +249,7 @@ TEST(RtfCorpus, ExcludedFilesExistAndStillDiffer) {
             << "excluded file or its reference is missing";
         const std::optional<quillon::RichDocument> document = quillon::readRtf(readFile(file));
         ASSERT_TRUE(document.has_value());
-        EXPECT_NE(collapseWhiteSpace(quillon::plainText(*document)),
+        EXPECT_NE(collapseWhiteSpace(quillon::visibleText(*document)),
                   collapseWhiteSpace(readFile(referencePath)))
             << "now matches its reference: remove it from the exclusion table";
     }

@@ -19,7 +19,7 @@ RichDocument read(std::string_view rtf) {
 }
 
 std::string textOf(std::string_view rtf) {
-    return quillon::plainText(read(rtf));
+    return quillon::visibleText(read(rtf));
 }
 
 struct TextCase {
@@ -89,6 +89,8 @@ const TextCase textCases[] = {
     {"high surrogate at a paragraph end", R"({\rtf1\uc0 \u-10240\par b})", "\uFFFD\nb"},
     {"field result kept, instruction skipped",
      R"({\rtf1 see {\field{\*\fldinst HYPERLINK "http://x"}{\fldrslt here}} now})", "see here now"},
+    {"a starred field result keeps its text",
+     R"({\rtf1 a {\field{\*\fldinst {HYPERLINK "x"}}{\*\fldrslt{LINKTEXT}}} b})", "a LINKTEXT b"},
     {"unknown ignorable destination", R"({\rtf1 a{\*\unknownthing b}c})", "ac"},
     {"unknown control words are ignored", R"({\rtf1 a\foo b{\bar c}})", "abc"},
     {"skipped destinations",
@@ -213,7 +215,7 @@ TEST(RtfReader, ParagraphFormatsFollowThePar) {
     EXPECT_EQ(p[0].format.rightIndentTwips, 360);
     EXPECT_EQ(p[0].format.firstLineIndentTwips, -360);
     EXPECT_EQ(p[1].format, p[0].format) << "\\par keeps the paragraph format";
-    EXPECT_EQ(p[2].format, (quillon::ParagraphFormat{Alignment::Right, 0, 0, 0}));
+    EXPECT_EQ(p[2].format, (quillon::ParagraphFormat{Alignment::Right, 0, 0, 0, {}}));
     EXPECT_EQ(p[3].format.alignment, Alignment::Justified) << "format at the \\par counts";
     EXPECT_EQ(p[4].format.alignment, Alignment::Left) << "restored when the group closed";
     EXPECT_EQ(p[5].format.alignment, Alignment::Justified);
@@ -273,7 +275,7 @@ TEST(RtfReader, SurvivesHostileInput) {
         SCOPED_TRACE(hostile.what);
         const std::optional<RichDocument> document = quillon::readRtf(hostile.rtf);
         ASSERT_TRUE(document.has_value());
-        EXPECT_EQ(quillon::plainText(*document), hostile.text);
+        EXPECT_EQ(quillon::visibleText(*document), hostile.text);
     }
 }
 

@@ -1,0 +1,426 @@
+// What the reader keeps as read, to be written back where it was: destinations it does not hold
+// as text and formats, fields' instructions, tables, and the document's header.
+//
+// A table is not a group: it is the paragraphs from the one its first row starts in to the last
+// \row, at one group depth. It starts at the first \intbl, \trowd or \cell (from just after the
+// \pard or \par of its paragraph when nothing came out in that paragraph yet) and ends at its last
+// \row, once something that is not in a table follows (text, an island, a paragraph end without
+// \intbl) or the group it started in closes. The reader reads it on, filling the island's rows and
+// cells for display; when the table ends, what came after its last row is read again as ordinary
+// content. A table without a complete row is read again as ordinary text, cells ending in tabs.
+#include "core/rtf/RtfParser.h"
+
+#include "core/rtf/RtfPicture.h"
+#include "core/rtf/RtfTokens.h"
+
+namespace quillon::rtf {
+
+namespace {
+
+constexpr std::size_t maxTableCells = 65536;
+
+const char* labelOf(Keep keep) {
+    switch (keep) {
+    case Keep::Document:
+        return "document settings";
+    case Keep::Picture:
+    case Keep::Fallback:
+        return "picture";
+    case Keep::Shape:
+        return "shape";
+    case Keep::Object:
+        return "object";
+    case Keep::Footnote:
+        return "footnote";
+    case Keep::Header:
+        return "header";
+    case Keep::Footer:
+        return "footer";
+    case Keep::Comment:
+        return "comment";
+    case Keep::Bookmark:
+        return "bookmark";
+    case Keep::Index:
+        return "index entry";
+    case Keep::Other:
+        break;
+    }
+    return "RTF";
+}
+
+bool isHidden(Keep keep) {
+    return keep == Keep::Fallback || keep == Keep::Bookmark || keep == Keep::Index ||
+           keep == Keep::Other || keep == Keep::Document;
+}
+
+// Whether a kept part before the first paragraph belongs to the document's header.
+bool belongsToHeader(Keep keep) {
+    return keep != Keep::Picture && keep != Keep::Shape && keep != Keep::Fallback &&
+           keep != Keep::Object && keep != Keep::Footnote;
+}
+
+} // namespace
+
+void Parser::keepDestination(Keep keep, const unsigned char* wordStart) {
+    if (stack_.empty()) {
+        // A destination at the outer level would swallow the whole document: not taken as one.
+        return;
+    }
+    // Inside a kept group, a table or a table of the header, it is part of what is kept there.
+    // Between "\field" and its result, it is part of the RTF kept with the result.
+    const bool inFieldInstruction = !fields_.empty() && !fields_.back().hasResult &&
+                                    stack_.size() == fields_.back().depth + 1;
+    const bool own = !cur_.kept && cur_.dest == Dest::Text && !inFieldInstruction;
+    if (own && !beforeContent()) {
+        return;
+    }
+    const std::size_t start = contentInGroup_ ? offset(wordStart) : cur_.groupOpen;
+    const unsigned char* groupEnd = findGroupEnd(p_, end_);
+    p_ = groupEnd != nullptr ? groupEnd : end_;
+    if (own && !table_.active) {
+        keepWholeGroup(start, keep);
+    }
+    if (groupEnd != nullptr) {
+        --p_; // the closing brace, read as the group's end
+    }
+}
+
+void Parser::keepWholeGroup(std::size_t start, Keep keep) {
+    Island island;
+    if (contentInGroup_) {
+        island.rtf = '{';
+    }
+    island.rtf.append(reinterpret_cast<const char*>(begin_) + start, offset(p_) - start);
+    if (p_ == end_) {
+        closeOpenGroups(island.rtf);
+    }
+    island.label = labelOf(keep);
+    island.hidden = isHidden(keep);
+    if (keep == Keep::Picture || keep == Keep::Shape || keep == Keep::Object ||
+        keep == Keep::Fallback) {
+        island.picture = pictureIn(island.rtf);
+        if (island.picture && keep != Keep::Fallback) {
+            island.label = "picture";
+        }
+    }
+    placeIsland(std::move(island), keep);
+}
+
+void Parser::placeIsland(Island island, Keep keep) {
+    if (!bodyStarted_ && belongsToHeader(keep)) {
+        doc_.header.prologue += island.rtf;
+        return;
+    }
+    startBody();
+    appendIsland(std::move(island));
+}
+
+void Parser::startKeptGroup(Keep keep, Kept what) {
+    if (stack_.empty()) {
+        return; // at the outer level: read, not kept
+    }
+    const std::size_t start = contentInGroup_ ? offset(tokenStart_) : cur_.groupOpen;
+    keptGroups_.push_back({stack_.size(), start, keep, what, contentInGroup_});
+    cur_.kept = true;
+}
+
+void Parser::finishKeptGroup(const KeptGroup& group) {
+    std::string rtf;
+    if (group.openBrace) {
+        rtf = '{';
+    }
+    rtf.append(reinterpret_cast<const char*>(begin_) + group.start, offset(p_) - group.start);
+    if (p_ == end_) {
+        closeOpenGroups(rtf);
+    }
+    switch (group.what) {
+    case Kept::FontTable:
+        if (doc_.header.fontTable.empty()) {
+            doc_.header.fontTable = std::move(rtf);
+            return;
+        }
+        break;
+    case Kept::ColorTable:
+        if (doc_.header.colorTable.empty()) {
+            doc_.header.colorTable = std::move(rtf);
+            return;
+        }
+        break;
+    case Kept::Label: {
+        Island island;
+        island.rtf = std::move(rtf);
+        island.label = "list label";
+        island.text = std::move(label_);
+        label_.clear();
+        startBody();
+        appendIsland(std::move(island));
+        return;
+    }
+    case Kept::Island:
+        break;
+    }
+    Island island;
+    island.rtf = std::move(rtf);
+    island.label = labelOf(group.keep);
+    island.hidden = true;
+    placeIsland(std::move(island), group.keep);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fields: {\field{\*\fldinst ...}{\fldrslt ...}}. The result stays text, each of its runs carrying
+// the RTF before the result; a field without a result is kept whole.
+
+void Parser::onField() {
+    if (cur_.dest != Dest::Text || cur_.kept || table_.active || stack_.empty()) {
+        return;
+    }
+    if (!beforeContent()) {
+        return;
+    }
+    fields_.push_back({stack_.size(), contentInGroup_ ? offset(tokenStart_) : cur_.groupOpen,
+                       offset(p_), contentInGroup_});
+}
+
+void Parser::onFieldResult() {
+    if (fields_.empty() || fields_.back().depth + 1 != stack_.size() || cur_.kept ||
+        cur_.dest != Dest::Text) {
+        return; // its text is read as any group's
+    }
+    FieldGroup& field = fields_.back();
+    field.hasResult = true;
+    const std::size_t prefixEnd = contentInGroup_ ? offset(tokenStart_) : cur_.groupOpen;
+    if (prefixEnd < field.afterWord) {
+        return;
+    }
+    const std::string_view prefix(reinterpret_cast<const char*>(begin_) + field.afterWord,
+                                  prefixEnd - field.afterWord);
+    cur_.chars.field = RawRtf(std::string(prefix));
+    cur_.chars.linkTarget = hyperlinkTarget(prefix);
+    dirty_ = true;
+}
+
+void Parser::onFieldClosed(const FieldGroup& field) {
+    if (field.resultShown) {
+        return;
+    }
+    Island island;
+    if (field.openBrace) {
+        island.rtf = '{';
+    }
+    island.rtf.append(reinterpret_cast<const char*>(begin_) + field.start, offset(p_) - field.start);
+    island.label = "field";
+    startBody();
+    appendIsland(std::move(island));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tables
+
+void Parser::onTableWord(Kw kind, int param) {
+    const bool nested = param == 1 && (kind == Kw::Cell || kind == Kw::Row);
+    if (offset(tokenStart_) < tablesFrom_) {
+        // Read again after a table ended: cells end with a tab, rows are paragraph ends.
+        if (kind == Kw::Cell) {
+            emitChar('\t');
+        } else if (kind == Kw::Row) {
+            startBody();
+            endParagraph();
+        } else if (kind == Kw::InTable) {
+            cur_.inTable = param != 0;
+        }
+        return;
+    }
+    switch (kind) {
+    case Kw::InTable:
+        cur_.inTable = param != 0;
+        if (!cur_.inTable) {
+            return;
+        }
+        if (!table_.active) {
+            if (!beforeContent()) {
+                return;
+            }
+            startTable();
+        }
+        table_.rowEnded = false;
+        return;
+    case Kw::RowDefaults:
+        if (!table_.active) {
+            if (!beforeContent()) {
+                return;
+            }
+            startTable();
+        }
+        table_.edges.clear();
+        table_.rowEnded = false;
+        return;
+    case Kw::CellEdge:
+        if (table_.active && table_.edges.size() < maxTableCells) {
+            table_.edges.push_back(param);
+        }
+        return;
+    case Kw::Cell:
+        if (!table_.active) {
+            if (!beforeContent()) {
+                return;
+            }
+            startTable();
+        }
+        if (nested) {
+            table_.cell += '\t';
+        } else {
+            endCell();
+        }
+        table_.rowEnded = false;
+        return;
+    case Kw::Row:
+        if (!table_.active) {
+            // A row end outside a table: a paragraph end.
+            if (beforeContent()) {
+                startBody();
+                endParagraph();
+            }
+            return;
+        }
+        if (nested) {
+            table_.cell += '\n';
+        } else {
+            endRow();
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+void Parser::startTable() {
+    startBody();
+    table_ = TableInProgress{};
+    table_.active = true;
+    const bool paragraphEmpty = runs_.empty() && text_.empty();
+    if (paragraphEmpty && paraStart_ != npos && paraStartDepth_ == stack_.size() &&
+        paraStart_ <= offset(tokenStart_)) {
+        table_.start = paraStart_;
+    } else {
+        table_.start = offset(tokenStart_);
+    }
+    table_.depth = stack_.size();
+    if (!paragraphEmpty) {
+        table_.paragraph = cur_.para;
+    }
+}
+
+void Parser::endCell() {
+    if (table_.row.cells.size() < maxTableCells) {
+        TableCell& cell = table_.row.cells.emplace_back();
+        cell.text = std::move(table_.cell);
+    }
+    table_.cell.clear();
+}
+
+void Parser::endRow() {
+    if (!table_.cell.empty()) {
+        endCell();
+    }
+    for (std::size_t i = 0; i < table_.row.cells.size() && i < table_.edges.size(); ++i) {
+        table_.row.cells[i].rightEdgeTwips = table_.edges[i];
+    }
+    table_.rows.push_back(std::move(table_.row));
+    table_.row = TableRow{};
+    table_.rowEnded = true;
+    if (stack_.size() == table_.depth) {
+        table_.end = offset(p_);
+        table_.rowsAtEnd = table_.rows.size();
+        table_.endPending = false;
+    } else {
+        table_.endPending = true;
+    }
+}
+
+void Parser::onGroupClosedInTable() {
+    if (table_.endPending && stack_.size() == table_.depth) {
+        table_.end = offset(p_);
+        table_.rowsAtEnd = table_.rows.size();
+        table_.endPending = false;
+    }
+}
+
+bool Parser::beforeContent() {
+    if (rewindTo_ != npos) {
+        return false;
+    }
+    if (table_.active && table_.rowEnded && !cur_.inTable) {
+        finishTable(offset(tokenStart_));
+        return rewindTo_ == npos;
+    }
+    return true;
+}
+
+void Parser::finishTable(std::size_t trigger) {
+    table_.active = false;
+    if (table_.rowsAtEnd == 0) {
+        // Not a table after all: read again as text.
+        rewindTo_ = table_.start;
+        tablesFrom_ = trigger;
+        return;
+    }
+    Island island;
+    island.rtf.assign(reinterpret_cast<const char*>(begin_) + table_.start,
+                      table_.end - table_.start);
+    island.label = "table";
+    island.endsParagraph = true;
+    table_.rows.resize(table_.rowsAtEnd);
+    island.table = std::move(table_.rows);
+    const ParagraphFormat format = table_.paragraph;
+    appendIsland(std::move(island));
+    endParagraph();
+    doc_.paragraphs.back().format = format;
+    if (table_.end < trigger) {
+        rewindTo_ = table_.end;
+        tablesFrom_ = trigger;
+    }
+    paraStart_ = table_.end;
+    paraStartDepth_ = table_.depth;
+}
+
+void Parser::rewind() {
+    const std::size_t depth = table_.depth;
+    while (stack_.size() > depth) {
+        cur_ = stack_.back();
+        stack_.pop_back();
+    }
+    while (!keptGroups_.empty() && keptGroups_.back().depth > depth) {
+        keptGroups_.pop_back();
+    }
+    while (!fields_.empty() && fields_.back().depth > depth) {
+        fields_.pop_back();
+    }
+    p_ = begin_ + rewindTo_;
+    rewindTo_ = npos;
+    groupStart_ = false;
+    starred_ = false;
+    skip_ = 0;
+    contentInGroup_ = true;
+    label_.clear();
+    table_ = TableInProgress{};
+}
+
+// ---------------------------------------------------------------------------------------------
+// The header
+
+void Parser::finishHeader() {
+    DocumentHeader& header = doc_.header;
+    header.codePage = docCodePage_;
+    header.defaultFont = deff_;
+    if (!header.fontTable.empty()) {
+        header.fonts.reserve(fonts_.size());
+        for (const FontEntry& font : fonts_) {
+            header.fonts.push_back({font.number, font.name, font.charset >= 0 ? font.charset : 0});
+        }
+    }
+    if (!header.colorTable.empty()) {
+        header.colors = colors_;
+    }
+}
+
+} // namespace quillon::rtf

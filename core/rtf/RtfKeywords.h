@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The control words the RTF reader knows, and what each one does.
+namespace quillon::rtf {
+
+enum class Kw : std::uint8_t {
+    Ignore, // known, no effect
+    Keep,   // a destination kept whole as an island; `value` is its Keep kind
+    Rtf,
+    FontTable,
+    ColorTable,
+    Upr,
+    Ud,
+    Ansi, // \ansi \mac \pc \pca: the document code page is `value`
+    AnsiCpg,
+    Deff,
+    Par,    // \par
+    Break,  // \page, \sect, \column: end the paragraph and are kept
+    Char,   // a character, `value`
+    Cell,   // \cell, \nestcell
+    Row,    // \row, \nestrow
+    RowDefaults, // \trowd
+    CellEdge,    // \cellx
+    InTable,     // \intbl, \itap
+    Chftn,  // the footnote mark: its number
+    Pard,
+    ParaWord, // a paragraph format the model does not hold: kept with the paragraph
+    Align,    // `value` is an Alignment
+    LeftIndent,
+    RightIndent,
+    FirstIndent,
+    Plain,
+    Bold,
+    Italic,
+    Underline,
+    UnderlineNone,
+    Strike,
+    Super,
+    Sub,
+    NoSuperSub,
+    Up,
+    Down,
+    Highlight,
+    Background,
+    Font,
+    FontSize,
+    Color,
+    Uc,
+    U,
+    Bin,
+    FontCharset,
+    FontCodePage,
+    Red,
+    Green,
+    Blue,
+    Field,
+    FieldInstruction,
+    FieldResult,
+    ListText,
+    ListTable,
+    List,
+    ListLevel,
+    LevelFormat,
+    ListId,
+    ListOverride,
+    ListStyle,
+    ListLevelNumber,
+};
+
+// What a kept destination holds: how its island is named and shown.
+enum class Keep : std::uint8_t {
+    Document,  // document settings (style sheet, info, list and revision tables …): before the
+               // first paragraph they go to the document's header
+    Picture,   // \pict
+    Shape,     // \shppict, \shp, \do: the picture inside is shown
+    Fallback,  // \nonshppict: the picture for readers that know no shapes; not shown
+    Object,    // \object: the picture of its \result is shown
+    Footnote,
+    Header,
+    Footer,
+    Comment,   // annotations
+    Bookmark,  // not shown
+    Index,     // index and contents entries; not shown
+    Other,     // anything else, an unknown destination among them; not shown
+};
+
+struct Keyword {
+    const char* name;
+    Kw kind;
+    std::uint32_t value;
+};
+
+constexpr std::size_t maxKeywordLength = 32;
+
+constexpr std::uint32_t hashStep(std::uint32_t hash, unsigned char c) {
+    return (hash ^ c) * 16777619u;
+}
+constexpr std::uint32_t hashSeed = 2166136261u;
+
+// The keyword named name[0, length) whose hash (hashStep from hashSeed over the name) is `hash`;
+// nullptr for a word the reader does not know.
+const Keyword* findKeyword(const unsigned char* name, std::size_t length, std::uint32_t hash);
+
+} // namespace quillon::rtf

@@ -1,0 +1,497 @@
+#include "core/rtf/RtfParser.h"
+
+#include "core/rtf/RtfReader.h"
+#include "core/rtf/RtfScan.h"
+#include "core/rtf/RtfTokens.h"
+#include "core/text/CodePage.h"
+
+#include <algorithm>
+
+namespace quillon {
+
+namespace rtf {
+
+Parser::Parser(std::string_view input)
+    : begin_(reinterpret_cast<const unsigned char*>(input.data())), p_(begin_),
+      end_(begin_ + input.size()) {}
+
+RichDocument Parser::read() {
+    // The caller checked that the input starts with optional white space and "{\rtf".
+    while (*p_ != '{') {
+        ++p_;
+    }
+    cur_.groupOpen = offset(p_);
+    ++p_; // the outer group; the state stack holds the groups inside it
+    groupStart_ = true;
+    for (;;) {
+        readTokens();
+        if (!table_.active) {
+            break;
+        }
+        // The input ended in a table.
+        tokenStart_ = end_;
+        finishTable(offset(end_));
+        if (rewindTo_ == npos) {
+            break;
+        }
+        rewind();
+    }
+    flushPending();
+    // Groups the input left open: kept groups end with it.
+    while (!keptGroups_.empty()) {
+        const KeptGroup group = keptGroups_.back();
+        keptGroups_.pop_back();
+        while (stack_.size() >= group.depth) {
+            cur_ = stack_.back();
+            stack_.pop_back();
+        }
+        finishKeptGroup(group);
+    }
+    fields_.clear();
+    endParagraph();
+    finishHeader();
+    return std::move(doc_);
+}
+
+void Parser::readTokens() {
+    while (p_ < end_) {
+        tokenStart_ = p_;
+        const unsigned char c = *p_;
+        switch (byteClasses[c]) {
+        case ByteClass::Plain: {
+            const unsigned char* const start = p_;
+            const unsigned char* p = skipPlainAscii(p_ + 1, end_);
+            while (p < end_ && *p == '\t') {
+                p = skipPlainAscii(p + 1, end_);
+            }
+            p_ = p;
+            groupStart_ = false;
+            onPlain(start, static_cast<std::size_t>(p - start));
+            break;
+        }
+        case ByteClass::Backslash:
+            parseControl();
+            break;
+        case ByteClass::Open:
+            ++p_;
+            if (!openGroup()) {
+                p_ = end_;
+            }
+            break;
+        case ByteClass::Close:
+            ++p_;
+            if (!closeGroup()) {
+                p_ = end_;
+            }
+            break;
+        case ByteClass::High:
+            ++p_;
+            groupStart_ = false;
+            onByte(c);
+            break;
+        case ByteClass::Ignored:
+            ++p_;
+            break;
+        }
+        if (rewindTo_ != npos) {
+            rewind();
+        }
+    }
+}
+
+void Parser::parseControl() {
+    const unsigned char* const start = p_;
+    ++p_; // the backslash
+    if (p_ >= end_) {
+        return;
+    }
+    const unsigned char first = *p_;
+    if (!isLetter(first)) {
+        ++p_;
+        if (first == '*') {
+            if (groupStart_) {
+                starred_ = true;
+                starAt_ = start;
+            }
+            return;
+        }
+        starred_ = false;
+        groupStart_ = false;
+        onControlSymbol(first);
+        return;
+    }
+    const unsigned char* const name = p_;
+    const unsigned char* p = p_;
+    std::uint32_t hash = hashSeed;
+    while (p < end_ && isLetter(*p)) {
+        hash = hashStep(hash, *p);
+        ++p;
+    }
+    const auto nameLength = static_cast<std::size_t>(p - name);
+    bool hasParam = false;
+    const std::int64_t value = parseNumber(p, end_, hasParam);
+    if (p < end_ && *p == ' ') {
+        ++p;
+    }
+    p_ = p;
+    const int param = static_cast<int>(std::clamp<std::int64_t>(
+        value, -std::numeric_limits<int>::max(), std::numeric_limits<int>::max()));
+    const Keyword* keyword = findKeyword(name, nameLength, hash);
+
+    if (keyword != nullptr && keyword->kind == Kw::Bin) {
+        // Raw bytes: never text, wherever they are.
+        if (hasParam) {
+            p_ = skipBinary(p_, end_, value);
+        }
+        groupStart_ = false;
+        starred_ = false;
+        if (cur_.dest == Dest::Text && !cur_.kept && !table_.active) {
+            Island island;
+            island.rtf.assign(reinterpret_cast<const char*>(start), offset(p_) - offset(start));
+            island.label = "binary data";
+            island.hidden = true;
+            placeIsland(std::move(island), Keep::Other);
+        }
+        return;
+    }
+    const bool starred = starred_;
+    starred_ = false;
+    groupStart_ = false;
+    if (starred && keyword == nullptr) {
+        // An ignorable destination the reader does not know: kept as it is.
+        keepDestination(Keep::Other, starAt_);
+        return;
+    }
+    if (pending_ && leadByte_ + utf8Have_ != 0) {
+        flushPendingBytes();
+    }
+    if (skip_ > 0 && (keyword == nullptr || keyword->kind != Kw::U)) {
+        // A control word inside a \u's fallback counts as one fallback character.
+        --skip_;
+        return;
+    }
+    if (keyword == nullptr) {
+        onUnknownWord(start);
+        return;
+    }
+    onKeyword(*keyword, hasParam, param, starred ? starAt_ : start);
+}
+
+void Parser::onUnknownWord(const unsigned char* start) {
+    if (cur_.dest != Dest::Text || cur_.kept || table_.active) {
+        return; // inside something kept as read
+    }
+    if (!bodyStarted_) {
+        doc_.header.prologue.append(reinterpret_cast<const char*>(start),
+                                    offset(p_) - offset(start));
+        return;
+    }
+    keepWord(cur_.chars.extra, start);
+    dirty_ = true;
+}
+
+void Parser::onKeyword(const Keyword& keyword, bool hasParam, int param,
+                       const unsigned char* start) {
+    if (onTableKeyword(keyword, hasParam, param) ||
+        onFormatKeyword(keyword, hasParam, param, start)) {
+        return;
+    }
+    switch (keyword.kind) {
+    case Kw::Keep:
+        keepDestination(static_cast<Keep>(keyword.value), start);
+        break;
+    case Kw::Upr:
+        cur_.uprOuter = cur_.dest;
+        cur_.dest = Dest::Upr;
+        break;
+    case Kw::Ansi:
+        docCodePage_ = static_cast<int>(keyword.value);
+        codePage_ = nullptr;
+        break;
+    case Kw::AnsiCpg:
+        if (hasParam && param > 0 && isSupportedCodePage(param)) {
+            docCodePage_ = param;
+            codePage_ = nullptr;
+        }
+        break;
+    case Kw::Deff:
+        if (hasParam) {
+            deff_ = param;
+            codePage_ = nullptr;
+            dirty_ = true;
+            haveRun_ = false;
+        }
+        break;
+    case Kw::Par:
+        if (cur_.dest != Dest::Text || cur_.kept) {
+            break;
+        }
+        if (table_.active && (cur_.inTable || !table_.rowEnded)) {
+            table_.cell += '\n';
+            break;
+        }
+        if (beforeContent()) {
+            startBody();
+            endParagraph();
+        }
+        break;
+    case Kw::Break:
+        if (cur_.dest != Dest::Text || cur_.kept) {
+            break;
+        }
+        if (table_.active && (cur_.inTable || !table_.rowEnded)) {
+            table_.cell += '\n';
+            break;
+        }
+        if (beforeContent()) {
+            startBody();
+            Island island;
+            island.rtf.assign(reinterpret_cast<const char*>(start), offset(p_) - offset(start));
+            island.label = "break";
+            island.hidden = true;
+            island.endsParagraph = true;
+            placeIsland(std::move(island), Keep::Other);
+            endParagraph();
+        }
+        break;
+    case Kw::Char:
+        emitChar(keyword.value);
+        break;
+    case Kw::Cell:
+    case Kw::Row:
+    case Kw::RowDefaults:
+    case Kw::CellEdge:
+    case Kw::InTable:
+        if (cur_.dest == Dest::Text && !cur_.kept) {
+            onTableWord(keyword.kind, keyword.kind == Kw::CellEdge ? param
+                                      : keyword.kind == Kw::InTable
+                                          ? (keyword.value == 1 && hasParam ? param : 1)
+                                          : static_cast<int>(keyword.value));
+        }
+        break;
+    case Kw::Chftn:
+        if (cur_.dest == Dest::Text && !cur_.kept) {
+            if (!beforeContent()) {
+                break;
+            }
+            if (table_.active) {
+                table_.cell += std::to_string(++footnotes_);
+                break;
+            }
+            Island island;
+            island.rtf.assign(reinterpret_cast<const char*>(start), offset(p_) - offset(start));
+            island.label = "footnote mark";
+            island.text = std::to_string(++footnotes_);
+            placeIsland(std::move(island), Keep::Footnote);
+        }
+        break;
+    case Kw::Field:
+        onField();
+        break;
+    case Kw::FieldInstruction:
+        if (!fields_.empty() || cur_.kept) {
+            // Kept with its field, as the RTF before the field's result.
+            const unsigned char* groupEnd = findGroupEnd(p_, end_);
+            p_ = groupEnd != nullptr ? groupEnd - 1 : end_;
+        } else {
+            keepDestination(Keep::Other, start);
+        }
+        break;
+    case Kw::FieldResult:
+        onFieldResult();
+        break;
+    case Kw::ListText:
+        if (cur_.dest == Dest::Text && !cur_.kept && !table_.active) {
+            listTextSeen_ = true;
+            startBody();
+            startKeptGroup(Keep::Other, Kept::Label);
+            cur_.dest = Dest::Label;
+            label_.clear();
+        }
+        break;
+    default:
+        break; // \rtf, \ud and the words that have no effect
+    }
+}
+
+void Parser::onControlSymbol(unsigned char symbol) {
+    if (symbol == '\'') {
+        int value = -1;
+        if (p_ < end_ && hexValue(p_[0]) >= 0) {
+            if (end_ - p_ >= 2 && hexValue(p_[1]) >= 0) {
+                value = hexValue(p_[0]) * 16 + hexValue(p_[1]);
+                p_ += 2;
+            } else {
+                ++p_; // half an escape: dropped
+            }
+        }
+        if (value >= 0) {
+            onByte(static_cast<unsigned char>(value));
+        }
+        return;
+    }
+    if (pending_ && leadByte_ + utf8Have_ != 0) {
+        flushPendingBytes();
+    }
+    if (skip_ > 0) {
+        --skip_;
+        return;
+    }
+    switch (symbol) {
+    case '\\':
+    case '{':
+    case '}': {
+        if (cur_.dest == Dest::Text || cur_.dest == Dest::Label) {
+            const char c = static_cast<char>(symbol);
+            emitText(&c, 1);
+        } else {
+            onPlain(&symbol, 1);
+        }
+        break;
+    }
+    case '~':
+        emitChar(0x00A0);
+        break;
+    case '-':
+        emitChar(0x00AD);
+        break;
+    case '_':
+        emitChar(0x2011);
+        break;
+    case '\r':
+    case '\n':
+        if (cur_.dest == Dest::Text && !cur_.kept) {
+            if (table_.active && (cur_.inTable || !table_.rowEnded)) {
+                table_.cell += '\n';
+                break;
+            }
+            if (beforeContent()) {
+                startBody();
+                endParagraph();
+            }
+        }
+        break;
+    case '\t':
+        emitChar('\t');
+        break;
+    default:
+        break; // \: \| and unknown symbols
+    }
+}
+
+bool Parser::openGroup() {
+    if (pending_ && leadByte_ + utf8Have_ != 0) {
+        flushPendingBytes();
+    }
+    skip_ = 0;
+    starred_ = false;
+    const std::size_t open = offset(p_ - 1);
+    if (stack_.size() >= maxGroupDepth) {
+        // Too deep to keep state for: kept whole, without growing memory.
+        const unsigned char* groupEnd = findGroupEnd(p_, end_);
+        if (cur_.dest == Dest::Text && !cur_.kept && !table_.active) {
+            p_ = groupEnd != nullptr ? groupEnd : end_;
+            Island island;
+            island.rtf.assign(reinterpret_cast<const char*>(begin_) + open, offset(p_) - open);
+            island.label = "RTF";
+            island.hidden = true;
+            placeIsland(std::move(island), Keep::Other);
+        } else {
+            p_ = groupEnd != nullptr ? groupEnd : end_;
+        }
+        return groupEnd != nullptr;
+    }
+    if (cur_.dest == Dest::Upr) {
+        // In \upr{ansi}{\*\ud{unicode}}, only the \ud group counts.
+        if (!peekUd()) {
+            const unsigned char* groupEnd = findGroupEnd(p_, end_);
+            p_ = groupEnd != nullptr ? groupEnd : end_;
+            return groupEnd != nullptr;
+        }
+        stack_.push_back(cur_);
+        cur_.dest = cur_.uprOuter;
+    } else {
+        stack_.push_back(cur_);
+    }
+    cur_.groupOpen = open;
+    groupStart_ = true;
+    contentInGroup_ = false;
+    return true;
+}
+
+bool Parser::peekUd() const {
+    const unsigned char* p = p_;
+    auto skipSpace = [&] {
+        while (p < end_ && (*p == ' ' || *p == '\r' || *p == '\n')) {
+            ++p;
+        }
+    };
+    skipSpace();
+    if (end_ - p >= 2 && p[0] == '\\' && p[1] == '*') {
+        p += 2;
+        skipSpace();
+    }
+    return end_ - p >= 3 && p[0] == '\\' && p[1] == 'u' && p[2] == 'd' &&
+           (end_ - p == 3 || !isLetter(p[3]));
+}
+
+bool Parser::closeGroup() {
+    if (pending_ && leadByte_ + utf8Have_ != 0) {
+        flushPendingBytes();
+    }
+    skip_ = 0;
+    starred_ = false;
+    groupStart_ = false;
+    if (stack_.empty()) {
+        return false; // the outer group closed: the document ends
+    }
+    const std::size_t depth = stack_.size(); // inside the group that closes
+    if (table_.active && depth == table_.depth) {
+        // The group the table started in closes: the table ends with it.
+        finishTable(offset(tokenStart_));
+        if (rewindTo_ != npos) {
+            return true; // this brace is read again after what is read again
+        }
+    }
+    const Dest closing = cur_.dest;
+    cur_ = stack_.back();
+    stack_.pop_back();
+    contentInGroup_ = true;
+    onTableGroupClosed(closing);
+    if (!keptGroups_.empty() && keptGroups_.back().depth == depth) {
+        const KeptGroup group = keptGroups_.back();
+        keptGroups_.pop_back();
+        finishKeptGroup(group);
+    }
+    if (!fields_.empty() && fields_.back().depth == depth) {
+        const FieldGroup field = fields_.back();
+        fields_.pop_back();
+        onFieldClosed(field);
+    }
+    if (table_.active) {
+        onGroupClosedInTable();
+    }
+    dirty_ = true;
+    return true;
+}
+
+bool startsAsRtf(std::string_view bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size() &&
+           (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n')) {
+        ++i;
+    }
+    return bytes.substr(i, 5) == "{\\rtf";
+}
+
+} // namespace rtf
+
+std::optional<RichDocument> readRtf(std::string_view bytes) {
+    if (!rtf::startsAsRtf(bytes)) {
+        return std::nullopt;
+    }
+    rtf::Parser parser(bytes);
+    return parser.read();
+}
+
+} // namespace quillon

@@ -1,0 +1,249 @@
+#pragma once
+
+// The RTF reader's inner class. Its work is spread over files by job:
+//   RtfParser.cpp        the main loop, control words and symbols, groups
+//   RtfTextDecoding.cpp  bytes, \'hh and \uN to UTF-8 through the current code page
+//   RtfTables.cpp        the font, colour and list tables
+//   RtfRuns.cpp          character and paragraph formats, runs and paragraphs
+//   RtfIslands.cpp       what is kept as read: destinations, fields, tables, the header
+#include "core/rtf/RichDocument.h"
+#include "core/rtf/RtfKeywords.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace quillon {
+class CodePage;
+}
+
+namespace quillon::rtf {
+
+// Groups nested deeper than this are kept whole without being read, so the state stack never
+// grows past it.
+constexpr std::size_t maxGroupDepth = 8192;
+
+enum class Dest : std::uint8_t { Text, FontTable, ColorTable, Upr, ListTable, Label };
+
+struct CharState {
+    int font = -1; // -1: the default font (\deff)
+    int fontSize = 24;
+    int color = -1; // -1: automatic
+    int highlight = -1;
+    int background = -1;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    bool superscript = false;
+    bool subscript = false;
+    RawRtf field;
+    std::string linkTarget;
+    RawRtf extra;
+
+    bool operator==(const CharState&) const = default;
+};
+
+struct State {
+    CharState chars;
+    ParagraphFormat para;
+    int uc = 1;
+    Dest dest = Dest::Text;
+    Dest uprOuter = Dest::Text; // in \upr: the destination a \ud group returns to
+    int listStyle = 0;          // \ls: the list override the paragraph belongs to; 0 = none
+    int listLevel = 0;          // \ilvl
+    bool inTable = false;       // \intbl
+    bool kept = false;          // inside a group that is kept whole: nothing in it is an island
+    std::size_t groupOpen = 0;  // offset of this group's '{'
+};
+
+// A list of the list table: the number format (\levelnfc) of each level.
+struct ListDefinition {
+    int id = 0;
+    std::vector<int> levelFormats;
+};
+
+struct FontEntry {
+    int number = 0;
+    std::string name;
+    int charset = -1; // -1: none given
+    int codePage = 0; // \cpg; 0: none given
+    bool nameDone = false;
+    bool nameFull = false;
+};
+
+// A group kept as read while its content is also read (font, colour and list tables, list labels).
+enum class Kept : std::uint8_t { Island, FontTable, ColorTable, Label };
+struct KeptGroup {
+    std::size_t depth; // stack size inside the group
+    std::size_t start; // offset of its '{'
+    Keep keep;
+    Kept what;
+    bool openBrace; // it started after other content of its group: "{" goes before its RTF
+};
+
+// A \field group being read.
+struct FieldGroup {
+    std::size_t depth;          // stack size inside the field's group
+    std::size_t start;          // offset of its '{'
+    std::size_t afterWord;      // offset just past "\field"
+    bool openBrace = false;     // it started after other content of its group
+    bool hasResult = false;     // a \fldrslt group opened
+    bool resultShown = false;   // the result gave text or islands
+};
+
+// A table being read: from the start of its first row's paragraph to the last \row.
+struct TableInProgress {
+    bool active = false;
+    std::size_t start = 0;   // offset where its RTF starts
+    std::size_t depth = 0;   // stack size at its start; it ends at that depth
+    std::size_t end = 0;     // offset just past the last complete row
+    bool rowEnded = false;   // a \row read and nothing of a further row yet
+    bool endPending = false; // the last \row was inside a group not yet closed
+    std::vector<TableRow> rows;
+    TableRow row;
+    std::string cell;
+    std::vector<int> edges; // \cellx of the row being read
+    std::size_t rowsAtEnd = 0; // rows complete at `end`
+    ParagraphFormat paragraph; // the format of the paragraph the table is anchored in
+};
+
+class Parser {
+public:
+    explicit Parser(std::string_view input);
+    RichDocument read();
+
+private:
+    // RtfParser.cpp
+    void readTokens();
+    void parseControl();
+    void onKeyword(const Keyword& keyword, bool hasParam, int param, const unsigned char* start);
+    void onUnknownWord(const unsigned char* start);
+    void onControlSymbol(unsigned char symbol);
+    bool openGroup();  // false when the document ended
+    bool closeGroup(); // false when the document ended
+    bool peekUd() const;
+    std::size_t offset(const unsigned char* p) const { return static_cast<std::size_t>(p - begin_); }
+
+    // RtfTextDecoding.cpp
+    void onPlain(const unsigned char* text, std::size_t length);
+    void onByte(unsigned char byte);
+    void onUnicodeUnit(std::uint32_t unit);
+    void emitText(const char* text, std::size_t length);
+    void emitChar(char32_t character);
+    void flushPending();
+    void flushPendingBytes();
+    const CodePage* currentCodePage();
+    const CodePage* codePageOfFont(const FontEntry* font) const;
+
+    // RtfTables.cpp
+    bool onTableKeyword(const Keyword& keyword, bool hasParam, int param);
+    void onTablePlain(const unsigned char* text, std::size_t length);
+    void onTableGroupClosed(Dest closing);
+    void appendFontName(std::string_view text);
+    void finishFontEntry();
+    const FontEntry* findFont(int number) const;
+    FontEntry* currentFontEntry();
+    std::optional<std::uint32_t> colorAt(int index) const;
+    bool isBulletList(int style, int level) const;
+
+    // RtfRuns.cpp
+    bool onFormatKeyword(const Keyword& keyword, bool hasParam, int param,
+                         const unsigned char* start);
+    void keepParagraphWord(const unsigned char* start);
+    void keepWord(RawRtf& extra, const unsigned char* start);
+    void resolveRun();
+    void flushRunText();
+    void endParagraph();
+    void appendIsland(Island island);
+    void startBody();
+    void finishHeader();
+
+    // RtfIslands.cpp
+    void keepDestination(Keep keep, const unsigned char* wordStart);
+    void keepWholeGroup(std::size_t start, Keep keep); // the current group from `start` on, skipped
+    void placeIsland(Island island, Keep keep);
+    void startKeptGroup(Keep keep, Kept what);
+    void finishKeptGroup(const KeptGroup& group);
+    void onField();
+    void onFieldResult();
+    void onFieldClosed(const FieldGroup& field);
+    void onTableWord(Kw kind, int param);
+    // Ends a table that the content about to come does not belong to; false when the reader goes
+    // back to read what follows the table's last row again, and the content is not to be taken.
+    bool beforeContent();
+    void startTable();
+    void finishTable(std::size_t trigger);
+    void rewind();
+    void endCell();
+    void endRow();
+    void onGroupClosedInTable();
+
+    const unsigned char* const begin_;
+    const unsigned char* p_;
+    const unsigned char* const end_;
+
+    State cur_;
+    std::vector<State> stack_;
+    bool groupStart_ = false; // nothing but \* read in this group yet
+    bool starred_ = false;    // \* read at the group's start
+    const unsigned char* starAt_ = nullptr; // where that \* is
+    bool bodyStarted_ = false;
+    bool contentInGroup_ = false; // text or an island came out since the current group opened
+
+    std::vector<FontEntry> fonts_;
+    std::unordered_map<int, std::size_t> fontIndex_; // font number -> index in fonts_
+    int currentFont_ = -1; // index in fonts_ of the entry the font table is filling
+    std::vector<std::optional<std::uint32_t>> colors_;
+    int red_ = 0, green_ = 0, blue_ = 0;
+    bool colorGiven_ = false;
+    int deff_ = 0;
+    int docCodePage_ = 1252;
+
+    // The code page of the current font, cached.
+    const CodePage* codePage_ = nullptr;
+    int codePageFont_ = std::numeric_limits<int>::min();
+
+    RichDocument doc_;
+    std::vector<Run> runs_; // the runs of the paragraph being read
+    bool haveRun_ = false;  // the last run takes the text, when !dirty_
+    std::string text_;      // text of the last run not yet moved into it
+    CharState runChars_;
+    CharFormat format_; // scratch: the format of the run being resolved
+    bool dirty_ = true;
+
+    int skip_ = 0; // \uc fallback characters still to skip
+    bool pending_ = false;
+    char16_t highSurrogate_ = 0;
+    unsigned char leadByte_ = 0;
+    unsigned char utf8Bytes_[4] = {};
+    int utf8Have_ = 0;
+    int utf8Need_ = 0;
+    int footnotes_ = 0;
+
+    std::vector<ListDefinition> lists_;
+    std::unordered_map<int, std::size_t> listById_; // \listid -> index in lists_
+    std::unordered_map<int, int> overrides_;        // \ls -> \listid
+    int overrideStyle_ = 0;                         // the \listoverride being read
+    int overrideList_ = 0;
+    bool inOverride_ = false;
+    bool listTextSeen_ = false; // the paragraph has its label as \listtext
+    bool labelDone_ = false;
+
+    std::vector<KeptGroup> keptGroups_;
+    std::string label_; // the text of the list label being read
+    std::vector<FieldGroup> fields_;
+    TableInProgress table_;
+    const unsigned char* tokenStart_ = nullptr; // where the token being read starts
+    std::size_t paraStart_ = npos;  // where the paragraph being read starts, after \par or \pard
+    std::size_t paraStartDepth_ = 0;
+    std::size_t rewindTo_ = npos;   // set when the reader is to go back there
+    std::size_t tablesFrom_ = 0;    // no table starts before this offset (read again in \par mode)
+
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+};
+
+} // namespace quillon::rtf

@@ -1,0 +1,308 @@
+// Character and paragraph formats, and the runs and paragraphs they make.
+#include "core/rtf/RtfParser.h"
+
+#include "core/rtf/RtfTokens.h"
+
+#include <algorithm>
+
+namespace quillon::rtf {
+
+namespace {
+
+// Kept control words of one format are capped; words past the cap are kept as islands instead.
+constexpr std::size_t maxKeptWords = 4096;
+
+// Words that may stand several times in one format, each adding to it (tab stops, borders).
+bool isCumulative(std::string_view name) {
+    return name.starts_with("tx") || name.starts_with("tq") || name.starts_with("tl") ||
+           name.starts_with("brdr") || name == "tb" || name == "box" || name == "brsp";
+}
+
+std::string_view wordName(std::string_view word) {
+    std::size_t end = 1;
+    while (end < word.size() && isLetter(static_cast<unsigned char>(word[end]))) {
+        ++end;
+    }
+    return word.substr(1, end - 1);
+}
+
+} // namespace
+
+bool Parser::onFormatKeyword(const Keyword& keyword, bool hasParam, int param,
+                             const unsigned char* start) {
+    const bool on = !hasParam || param != 0;
+    CharState& chars = cur_.chars;
+    switch (keyword.kind) {
+    case Kw::Pard:
+        cur_.para = ParagraphFormat{};
+        cur_.listStyle = 0;
+        cur_.listLevel = 0;
+        cur_.inTable = false;
+        if (cur_.dest == Dest::Text && !cur_.kept) {
+            startBody();
+            if (runs_.empty() && text_.empty()) {
+                paraStart_ = offset(p_);
+                paraStartDepth_ = stack_.size();
+            }
+        }
+        return true;
+    case Kw::ParaWord:
+        keepParagraphWord(start);
+        return true;
+    case Kw::ListStyle:
+        cur_.listStyle = param;
+        keepParagraphWord(start);
+        return true;
+    case Kw::ListLevelNumber:
+        cur_.listLevel = param;
+        keepParagraphWord(start);
+        return true;
+    case Kw::Align:
+        cur_.para.alignment = static_cast<Alignment>(keyword.value);
+        return true;
+    case Kw::LeftIndent:
+        cur_.para.leftIndentTwips = param;
+        return true;
+    case Kw::RightIndent:
+        cur_.para.rightIndentTwips = param;
+        return true;
+    case Kw::FirstIndent:
+        cur_.para.firstLineIndentTwips = param;
+        return true;
+    case Kw::Plain: {
+        RawRtf field = std::move(chars.field);
+        std::string linkTarget = std::move(chars.linkTarget);
+        chars = CharState{};
+        chars.field = std::move(field);
+        chars.linkTarget = std::move(linkTarget);
+        break;
+    }
+    case Kw::Bold:
+        chars.bold = on;
+        break;
+    case Kw::Italic:
+        chars.italic = on;
+        break;
+    case Kw::Underline:
+        chars.underline = on;
+        break;
+    case Kw::UnderlineNone:
+        chars.underline = false;
+        break;
+    case Kw::Strike:
+        chars.strike = on;
+        break;
+    case Kw::Super:
+        chars.superscript = true;
+        chars.subscript = false;
+        break;
+    case Kw::Sub:
+        chars.subscript = true;
+        chars.superscript = false;
+        break;
+    case Kw::NoSuperSub:
+        chars.superscript = chars.subscript = false;
+        break;
+    case Kw::Up:
+        chars.superscript = !hasParam || param > 0;
+        chars.subscript = false;
+        break;
+    case Kw::Down:
+        chars.subscript = !hasParam || param > 0;
+        chars.superscript = false;
+        break;
+    case Kw::Highlight:
+        chars.highlight = hasParam ? param : 0;
+        break;
+    case Kw::Background:
+        chars.background = hasParam ? param : 0;
+        break;
+    case Kw::Font:
+        chars.font = hasParam ? param : -1;
+        break;
+    case Kw::FontSize:
+        chars.fontSize = hasParam ? param : 24;
+        break;
+    case Kw::Color:
+        chars.color = hasParam ? param : 0;
+        break;
+    case Kw::Uc:
+        if (hasParam) {
+            cur_.uc = std::clamp(param, 0, 16);
+        }
+        return true;
+    case Kw::U:
+        skip_ = 0;
+        if (hasParam) {
+            onUnicodeUnit(param < 0 ? static_cast<std::uint32_t>(param + 65536)
+                                    : static_cast<std::uint32_t>(param));
+        }
+        skip_ = cur_.uc;
+        return true;
+    default:
+        return false;
+    }
+    dirty_ = true;
+    return true;
+}
+
+void Parser::keepParagraphWord(const unsigned char* start) {
+    if (cur_.dest != Dest::Text || cur_.kept || table_.active) {
+        return;
+    }
+    if (!bodyStarted_) {
+        doc_.header.prologue.append(reinterpret_cast<const char*>(start),
+                                    offset(p_) - offset(start));
+        return;
+    }
+    keepWord(cur_.para.extra, start);
+}
+
+// Adds the control word at `start` (ending before its delimiter) to `extra`. A word that sets a
+// value replaces an earlier word of the same name; tab stops and borders add up.
+void Parser::keepWord(RawRtf& extra, const unsigned char* start) {
+    const unsigned char* end = p_;
+    if (end > start && end[-1] == ' ') {
+        --end;
+    }
+    const std::string_view word(reinterpret_cast<const char*>(start), offset(end) - offset(start));
+    const std::string_view name = wordName(word);
+    const std::string_view old = extra.view();
+    std::string updated;
+    updated.reserve(old.size() + word.size());
+    if (isCumulative(name)) {
+        updated = old;
+    } else {
+        std::size_t at = 0;
+        while (at < old.size()) {
+            std::size_t next = old.find('\\', at + 1);
+            if (next == std::string_view::npos) {
+                next = old.size();
+            }
+            const std::string_view existing = old.substr(at, next - at);
+            if (wordName(existing) != name) {
+                updated += existing;
+            }
+            at = next;
+        }
+    }
+    if (updated.size() + word.size() > maxKeptWords) {
+        // Beyond what a format keeps: the word stays where it was, as an island.
+        Island island;
+        island.rtf.assign(reinterpret_cast<const char*>(start), offset(p_) - offset(start));
+        island.label = "RTF";
+        island.hidden = true;
+        placeIsland(std::move(island), Keep::Other);
+        return;
+    }
+    updated += word;
+    extra = RawRtf(std::move(updated));
+}
+
+void Parser::resolveRun() {
+    dirty_ = false;
+    if (runs_.empty() && cur_.listStyle != 0 && !listTextSeen_ && !labelDone_) {
+        labelDone_ = true;
+        if (isBulletList(cur_.listStyle, cur_.listLevel)) {
+            // Writers that leave out \listtext still show a bullet: shown, never written.
+            Island label;
+            label.label = "list label";
+            label.text = "\u2022\t";
+            appendIsland(std::move(label));
+            dirty_ = false;
+        }
+    }
+    if (haveRun_ && runChars_ == cur_.chars) {
+        return;
+    }
+    runChars_ = cur_.chars;
+    const CharState& chars = cur_.chars;
+    const FontEntry* font = findFont(chars.font < 0 ? deff_ : chars.font);
+    CharFormat& format = format_;
+    if (font != nullptr) {
+        format.fontFamily.assign(font->name);
+    } else {
+        format.fontFamily.clear();
+    }
+    format.charset = font && font->charset >= 0 ? font->charset : 0;
+    format.fontSizeHalfPoints = chars.fontSize;
+    format.bold = chars.bold;
+    format.italic = chars.italic;
+    format.underline = chars.underline;
+    format.strikeOut = chars.strike;
+    format.color = chars.color >= 0 ? colorAt(chars.color) : std::nullopt;
+    format.superscript = chars.superscript;
+    format.subscript = chars.subscript;
+    format.highlight = chars.highlight > 0 ? colorAt(chars.highlight) : std::nullopt;
+    format.background = chars.background > 0 ? colorAt(chars.background) : std::nullopt;
+    format.linkTarget.assign(chars.linkTarget);
+    format.field = chars.field;
+    format.extra = chars.extra;
+    if (!runs_.empty() && !runs_.back().island && runs_.back().format == format) {
+        haveRun_ = true;
+        return;
+    }
+    flushRunText();
+    Run& run = runs_.emplace_back();
+    run.format = format;
+    haveRun_ = true;
+}
+
+void Parser::flushRunText() {
+    if (!text_.empty()) {
+        runs_.back().text += text_;
+        text_.clear();
+    }
+}
+
+void Parser::appendIsland(Island island) {
+    if (pending_) {
+        flushPending();
+    }
+    flushRunText();
+    contentInGroup_ = true;
+    if (!fields_.empty() && fields_.back().hasResult) {
+        fields_.back().resultShown = true;
+    }
+    Run& run = runs_.emplace_back();
+    run.text = richchars::islandAnchor;
+    run.format.field = cur_.chars.field;
+    run.format.linkTarget = cur_.chars.linkTarget;
+    run.island = std::make_shared<const Island>(std::move(island));
+    haveRun_ = false;
+    dirty_ = true;
+}
+
+void Parser::endParagraph() {
+    if (pending_) {
+        flushPending();
+    }
+    flushRunText();
+    listTextSeen_ = false;
+    labelDone_ = false;
+    paraStart_ = offset(p_);
+    paraStartDepth_ = stack_.size();
+    Paragraph& paragraph = doc_.paragraphs.emplace_back();
+    paragraph.format = cur_.para;
+    if (runs_.size() <= 64) {
+        // Moved into a vector of the exact size: one allocation per paragraph.
+        paragraph.runs.assign(std::make_move_iterator(runs_.begin()),
+                              std::make_move_iterator(runs_.end()));
+        runs_.clear();
+    } else {
+        paragraph.runs = std::move(runs_);
+        runs_ = std::vector<Run>();
+        runs_.reserve(64);
+    }
+    haveRun_ = false;
+    dirty_ = true;
+}
+
+void Parser::startBody() {
+    if (!bodyStarted_) {
+        bodyStarted_ = true;
+        doc_.header.unicodeSkip = cur_.uc;
+    }
+}
+
+} // namespace quillon::rtf

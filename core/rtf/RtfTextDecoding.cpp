@@ -1,0 +1,272 @@
+// Text of the document: plain bytes, \'hh and \uN through the current font's code page, with the
+// fallback characters of \uc skipped, into the destination being read.
+#include "core/rtf/RtfParser.h"
+
+#include "core/text/CodePage.h"
+#include "core/text/Utf8.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quillon::rtf {
+
+void Parser::onPlain(const unsigned char* text, std::size_t length) {
+    if (pending_ && leadByte_ != 0) {
+        // A double-byte character whose trail byte is written as a plain character.
+        const unsigned char lead = leadByte_;
+        leadByte_ = 0;
+        pending_ = highSurrogate_ != 0 || utf8Have_ != 0;
+        const CodePage* page = currentCodePage();
+        if (std::optional<char32_t> character = page->decode(lead, text[0])) {
+            emitChar(*character);
+            ++text;
+            if (--length == 0) {
+                return;
+            }
+        } else {
+            emitChar(replacementCharacter);
+        }
+    }
+    if (skip_ > 0) {
+        const std::size_t skipped = std::min<std::size_t>(length, static_cast<std::size_t>(skip_));
+        skip_ -= static_cast<int>(skipped);
+        text += skipped;
+        length -= skipped;
+        if (length == 0) {
+            return;
+        }
+    }
+    if (pending_) {
+        flushPending();
+    }
+    switch (cur_.dest) {
+    case Dest::Text:
+    case Dest::Label:
+        emitText(reinterpret_cast<const char*>(text), length);
+        break;
+    case Dest::FontTable:
+    case Dest::ColorTable:
+        onTablePlain(text, length);
+        break;
+    case Dest::Upr:
+    case Dest::ListTable:
+        break;
+    }
+}
+
+void Parser::onByte(unsigned char byte) {
+    if (skip_ > 0) {
+        if (pending_ && leadByte_ + utf8Have_ != 0) {
+            flushPendingBytes();
+        }
+        --skip_;
+        return;
+    }
+    if (cur_.dest != Dest::Text && cur_.dest != Dest::FontTable && cur_.dest != Dest::Label) {
+        return;
+    }
+    const CodePage* page = currentCodePage();
+    switch (page->kind()) {
+    case CodePage::Kind::SingleByte: {
+        if (pending_) {
+            flushPending();
+        }
+        const std::string_view utf8 = page->decodeUtf8(byte);
+        emitText(utf8.data(), utf8.size());
+        return;
+    }
+    case CodePage::Kind::DoubleByte: {
+        if (leadByte_ != 0) {
+            const unsigned char lead = leadByte_;
+            leadByte_ = 0;
+            pending_ = highSurrogate_ != 0 || utf8Have_ != 0;
+            if (std::optional<char32_t> character = page->decode(lead, byte)) {
+                emitChar(*character);
+                return;
+            }
+            emitChar(replacementCharacter);
+        }
+        if (page->isLeadByte(byte)) {
+            if (pending_) {
+                flushPending();
+            }
+            leadByte_ = byte;
+            pending_ = true;
+            return;
+        }
+        const std::string_view utf8 = page->decodeUtf8(byte);
+        emitText(utf8.data(), utf8.size());
+        return;
+    }
+    case CodePage::Kind::Utf8:
+        break;
+    }
+    if (utf8Have_ > 0) {
+        if ((byte & 0xC0) == 0x80) {
+            utf8Bytes_[utf8Have_++] = byte;
+            if (utf8Have_ == utf8Need_) {
+                const std::string_view sequence(reinterpret_cast<const char*>(utf8Bytes_),
+                                                static_cast<std::size_t>(utf8Have_));
+                utf8Have_ = 0;
+                pending_ = highSurrogate_ != 0 || leadByte_ != 0;
+                std::size_t index = 0;
+                emitChar(decodeUtf8(sequence, index));
+            }
+            return;
+        }
+        flushPendingBytes();
+    }
+    if (byte < 0x80) {
+        const char c = static_cast<char>(byte);
+        emitText(&c, 1);
+        return;
+    }
+    const int need = static_cast<int>(utf8LengthFromLead(byte));
+    if (need == 0) {
+        emitChar(replacementCharacter);
+        return;
+    }
+    if (pending_) {
+        flushPending();
+    }
+    utf8Bytes_[0] = byte;
+    utf8Have_ = 1;
+    utf8Need_ = need;
+    pending_ = true;
+}
+
+void Parser::onUnicodeUnit(std::uint32_t unit) {
+    if (cur_.dest != Dest::Text && cur_.dest != Dest::FontTable && cur_.dest != Dest::Label) {
+        return;
+    }
+    if (unit > 0xFFFF) {
+        unit = replacementCharacter;
+    }
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+        if (pending_) {
+            flushPending();
+        }
+        highSurrogate_ = static_cast<char16_t>(unit);
+        pending_ = true;
+        return;
+    }
+    if (unit >= 0xDC00 && unit <= 0xDFFF) {
+        if (highSurrogate_ != 0) {
+            const char32_t character =
+                0x10000 + ((char32_t(highSurrogate_) - 0xD800) << 10) + (unit - 0xDC00);
+            highSurrogate_ = 0;
+            pending_ = leadByte_ != 0 || utf8Have_ != 0;
+            emitChar(character);
+            return;
+        }
+        emitChar(replacementCharacter);
+        return;
+    }
+    emitChar(unit);
+}
+
+void Parser::emitText(const char* text, std::size_t length) {
+    if (pending_) {
+        flushPending();
+    }
+    switch (cur_.dest) {
+    case Dest::Text:
+        if (cur_.kept) {
+            return;
+        }
+        if (table_.active) {
+            if (!beforeContent()) {
+                return;
+            }
+            if (table_.active) {
+                table_.cell.append(text, length);
+                return;
+            }
+        }
+        if (!bodyStarted_) {
+            startBody();
+        }
+        contentInGroup_ = true;
+        if (!fields_.empty() && fields_.back().hasResult) {
+            fields_.back().resultShown = true;
+        }
+        if (dirty_) {
+            resolveRun();
+        }
+        text_.append(text, length);
+        return;
+    case Dest::Label:
+        label_.append(text, length);
+        return;
+    case Dest::FontTable:
+        appendFontName(std::string_view(text, length));
+        return;
+    default:
+        return;
+    }
+}
+
+void Parser::emitChar(char32_t character) {
+    if (cur_.dest != Dest::Text && cur_.dest != Dest::FontTable && cur_.dest != Dest::Label) {
+        return;
+    }
+    char buffer[4];
+    emitText(buffer, encodeUtf8(character, buffer));
+}
+
+void Parser::flushPendingBytes() {
+    // A lead byte or an unfinished UTF-8 sequence that nothing completed.
+    if (leadByte_ != 0 || utf8Have_ != 0) {
+        leadByte_ = 0;
+        utf8Have_ = 0;
+        pending_ = highSurrogate_ != 0;
+        emitChar(replacementCharacter);
+    }
+}
+
+void Parser::flushPending() {
+    pending_ = false;
+    const bool brokenSurrogate = highSurrogate_ != 0;
+    const bool brokenBytes = leadByte_ != 0 || utf8Have_ != 0;
+    highSurrogate_ = 0;
+    leadByte_ = 0;
+    utf8Have_ = 0;
+    if (brokenSurrogate) {
+        emitText("\xEF\xBF\xBD", 3);
+    }
+    if (brokenBytes) {
+        emitText("\xEF\xBF\xBD", 3);
+    }
+}
+
+const CodePage* Parser::codePageOfFont(const FontEntry* font) const {
+    int number = 0;
+    if (font != nullptr) {
+        if (font->codePage > 0) {
+            number = font->codePage;
+        } else if (font->charset >= 0) {
+            number = codePageForCharset(font->charset);
+        }
+    }
+    const CodePage* page = number > 0 ? CodePage::get(number) : nullptr;
+    if (page == nullptr) {
+        page = CodePage::get(docCodePage_);
+    }
+    if (page == nullptr) {
+        page = CodePage::get(1252);
+    }
+    return page;
+}
+
+const CodePage* Parser::currentCodePage() {
+    if (cur_.dest == Dest::FontTable) {
+        return codePageOfFont(currentFontEntry());
+    }
+    if (codePage_ == nullptr || codePageFont_ != cur_.chars.font) {
+        codePageFont_ = cur_.chars.font;
+        codePage_ = codePageOfFont(findFont(cur_.chars.font < 0 ? deff_ : cur_.chars.font));
+    }
+    return codePage_;
+}
+
+} // namespace quillon::rtf

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+// The lexical level of RTF: what each byte starts, numbers, and finding a group's end.
+namespace quillon::rtf {
+
+enum class ByteClass : std::uint8_t { Plain, Backslash, Open, Close, High, Ignored };
+
+constexpr std::array<ByteClass, 256> makeByteClasses() {
+    std::array<ByteClass, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        if (c >= 0x80) {
+            classes[c] = ByteClass::High;
+        } else if (c < 0x20 && c != '\t') {
+            classes[c] = ByteClass::Ignored;
+        } else {
+            classes[c] = ByteClass::Plain;
+        }
+    }
+    classes['\\'] = ByteClass::Backslash;
+    classes['{'] = ByteClass::Open;
+    classes['}'] = ByteClass::Close;
+    return classes;
+}
+inline constexpr std::array<ByteClass, 256> byteClasses = makeByteClasses();
+
+constexpr bool isLetter(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+constexpr bool isDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
+constexpr int hexValue(unsigned char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// A control word's parameter at `p`: an optional '-' and digits (capped, so it never overflows).
+// Advances `p` past it; `hasParam` tells whether there were digits.
+inline std::int64_t parseNumber(const unsigned char*& p, const unsigned char* end, bool& hasParam) {
+    bool negative = false;
+    if (p < end && *p == '-' && p + 1 < end && isDigit(p[1])) {
+        negative = true;
+        ++p;
+    }
+    std::int64_t value = 0;
+    const unsigned char* const digits = p;
+    while (p < end && isDigit(*p)) {
+        if (value < 10'000'000'000) {
+            value = value * 10 + (*p - '0');
+        }
+        ++p;
+    }
+    hasParam = p != digits;
+    return negative ? -value : value;
+}
+
+// Skips `count` raw bytes of \binN at `p`, never past `end`.
+inline const unsigned char* skipBinary(const unsigned char* p, const unsigned char* end,
+                                       std::int64_t count) {
+    if (count <= 0) {
+        return p;
+    }
+    const auto left = static_cast<std::uint64_t>(end - p);
+    return p + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(left, std::uint64_t(count)));
+}
+
+// The end of the group whose content starts at `p`: just past its closing brace, or nullptr when
+// the input ends first. Escaped braces and \bin data are not counted; nothing recurses.
+inline const unsigned char* findGroupEnd(const unsigned char* p, const unsigned char* end) {
+    std::size_t depth = 1;
+    while (p < end) {
+        const unsigned char c = *p++;
+        if (c == '}') {
+            if (--depth == 0) {
+                return p;
+            }
+        } else if (c == '{') {
+            ++depth;
+        } else if (c == '\\') {
+            if (p >= end) {
+                break;
+            }
+            if (!isLetter(*p)) {
+                ++p; // a control symbol, perhaps an escaped brace
+                continue;
+            }
+            const unsigned char* name = p;
+            while (p < end && isLetter(*p)) {
+                ++p;
+            }
+            if (!(p - name == 3 && name[0] == 'b' && name[1] == 'i' && name[2] == 'n')) {
+                continue; // its parameter, if any, is skipped as plain text
+            }
+            bool hasParam = false;
+            const std::int64_t count = parseNumber(p, end, hasParam);
+            if (p < end && *p == ' ') {
+                ++p;
+            }
+            if (hasParam) {
+                p = skipBinary(p, end, count);
+            }
+        }
+    }
+    return nullptr;
+}
+
+} // namespace quillon::rtf
