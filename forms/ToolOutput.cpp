@@ -108,6 +108,9 @@ void TToolOutput::ShowRun(std::unique_ptr<quillon::ToolRun> run) {
 }
 
 int TToolOutput::addRun(std::unique_ptr<quillon::ToolRun> run) {
+    // Each run keeps up to its last lines; the oldest finished ones make room for a new one.
+    if (runs_.size() >= maxRuns)
+        removeFinishedRuns(runs_.size() - maxRuns + 1);
     auto* view = new QListView;
     auto* model = new ToolOutputModel(commandLineOf(*run), view);
     view->setModel(model);
@@ -245,7 +248,13 @@ void TToolOutput::StopButtonClick() {
 }
 
 void TToolOutput::ClearButtonClick() {
-    for (auto run = runs_.begin(); run != runs_.end();) {
+    removeFinishedRuns(runs_.size());
+    StatusLine->clear();
+    updateButtons();
+}
+
+void TToolOutput::removeFinishedRuns(std::size_t count) {
+    for (auto run = runs_.begin(); run != runs_.end() && count > 0;) {
         if (run->run->running()) {
             ++run;
             continue;
@@ -253,9 +262,8 @@ void TToolOutput::ClearButtonClick() {
         Runs->removeTab(Runs->indexOf(run->view));
         delete run->view;
         run = runs_.erase(run);
+        --count;
     }
-    StatusLine->clear();
-    updateButtons();
 }
 
 void TToolOutput::lineActivated(const Run& run, int row) {

@@ -27,6 +27,9 @@ class TToolOutput final : public quillon::TForm {
     Q_OBJECT
 
 public:
+    // The most runs kept; finished runs beyond it are dropped, oldest first.
+    static constexpr std::size_t maxRuns = 20;
+
     explicit TToolOutput(QWidget* parent = nullptr);
     ~TToolOutput() override;
 
@@ -54,6 +57,7 @@ private:
 
     int addRun(std::unique_ptr<quillon::ToolRun> run);
     void addCopyPopup(QListView* view);
+    void removeFinishedRuns(std::size_t count);
     static void copyLines(const QListView& view);
     const Run* runAt(int tab) const;
     void showWithoutActivating();

@@ -308,6 +308,35 @@ private slots:
         QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
         QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("first\nsecond"));
+
+        // Keys the window does not claim reach the main window's menu.
+        QTest::keyClick(view, Qt::Key_F5);
+        QCOMPARE(ToolOutput->Runs->count(), 2);
+    }
+
+    void theOldestFinishedRunsMakeRoomForNewOnes() {
+        WithTools program("echo \"run $(ls \"$TOOLS\" | grep -c '^ran')\"\n"
+                          "touch \"$TOOLS/ran$$\"\n" +
+                          waitForGo);
+        const auto limit = int(TToolOutput::maxRuns);
+        press(Qt::Key_F5);
+        QTRY_VERIFY(shownLines(0).contains("run 0"));
+        writeBytes(program.file("go"), "");
+        QTRY_VERIFY(finished(0));
+        QFile::remove(program.file("go"));
+        for (int run = 1; run <= limit; ++run) {
+            press(Qt::Key_F5);
+            QTRY_VERIFY(shownLines(run == limit ? limit - 1 : run)
+                            .contains(QStringLiteral("run %1").arg(run)));
+        }
+        // The first run, finished, made room; the others still run and are all kept.
+        QCOMPARE(ToolOutput->Runs->count(), limit);
+        QVERIFY(shownLines(0).contains("run 1"));
+        press(Qt::Key_F5);
+        QCOMPARE(ToolOutput->Runs->count(), limit + 1);
+        writeBytes(program.file("go"), "");
+        for (int tab = 0; tab <= limit; ++tab)
+            QTRY_VERIFY(finished(tab));
     }
 
     void aProgramThatCannotBeStartedIsToldOnlyToAWindowAlreadyShown() {
