@@ -3,7 +3,7 @@
 #include "core/rtf/RtfWriter.h"
 #include "platform/EditorText.h"
 #include "platform/RichTextBridge.h"
-#include "platform/SafeSave.h"
+#include "platform/SafeFile.h"
 #include "platform/TRichEdit.h"
 
 #include <QApplication>
@@ -69,6 +69,7 @@ void RichEditLines::LoadFromFile(const QString& fileName) {
     }
     editor_.adoptDocument(std::move(document));
     editor_.setPlainEncoding(encoding);
+    editor_.document()->setModified(false);
 }
 
 void RichEditLines::SaveToFile(const QString& fileName) {
@@ -83,6 +84,7 @@ void RichEditLines::SaveToFile(const QString& fileName) {
     }
     BusyCursor busy(bytes.size());
     saveFileSafely(localName(fileName), bytes);
+    editor_.document()->setModified(false);
 }
 
 } // namespace quillon

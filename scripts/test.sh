@@ -47,9 +47,12 @@ for target in build/fuzz/fuzz/fuzz_*; do
   mkdir -p "$work"
   seeds="$root/fuzz/seeds/${name#fuzz_}"
   [ -d "$seeds" ] || seeds=""
+  # Inputs large enough to reach a parser's slow paths (1 MB).
+  sizes=()
+  case "$name" in fuzz_reg_file) sizes=(-max_len=1048576) ;; esac
   echo "-- $name"
   "$target" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    "$work" ${seeds:+"$seeds"} 2>&1 | tail -n 5
+    "${sizes[@]}" "$work" ${seeds:+"$seeds"} 2>&1 | tail -n 5
 done
 
 echo "== Normal build, the whole suite"

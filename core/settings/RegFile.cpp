@@ -18,6 +18,12 @@ char asciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+std::string caseFolded(std::string_view text) {
+    std::string folded(text);
+    std::transform(folded.begin(), folded.end(), folded.begin(), asciiLower);
+    return folded;
+}
+
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return asciiLower(x) == asciiLower(y);
@@ -27,6 +33,11 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 bool isControl(char c) {
     const auto u = static_cast<unsigned char>(c);
     return u < 0x20 || u == 0x7F;
+}
+
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 bool hasControl(std::string_view text) {
@@ -228,7 +239,8 @@ std::optional<RegistryValue> parseData(std::string_view data,
 
 RegistryValue normalized(RegistryValue value) {
     if (value.type == regSz) {
-        value.string = repairedUtf8(value.string);
+        if (!isAscii(value.string))
+            value.string = repairedUtf8(value.string);
         value.dword = 0;
         value.bytes.clear();
     } else if (value.type == regDword) {
@@ -420,57 +432,61 @@ std::string RegFile::serialize() const {
     return out;
 }
 
-RegFile::Key* RegFile::findKey(std::string_view path) {
-    const auto found = std::find_if(keys_.begin(), keys_.end(), [&](const Key& key) {
-        return equalsIgnoringCase(key.path, path);
-    });
-    return found == keys_.end() ? nullptr : &*found;
-}
-
-const RegFile::Key* RegFile::findKey(std::string_view path) const {
-    return const_cast<RegFile*>(this)->findKey(path);
+std::optional<std::size_t> RegFile::keyPosition(std::string_view path) const {
+    const auto found = keyIndex_.find(caseFolded(path));
+    if (found == keyIndex_.end())
+        return std::nullopt;
+    return found->second;
 }
 
 RegFile::Key& RegFile::keyCreatedIfMissing(std::string_view path) {
-    if (Key* key = findKey(path))
-        return *key;
+    if (const auto position = keyPosition(path))
+        return keys_[*position];
     if (!isValidKeyPath(path))
         throw std::invalid_argument("key path the file format cannot hold");
+    keyIndex_.emplace(caseFolded(path), keys_.size());
     keys_.push_back(Key{std::string(path), {}});
+    valueIndexes_.emplace_back();
     return keys_.back();
 }
 
 bool RegFile::hasKey(std::string_view path) const {
-    return findKey(path) != nullptr;
+    return keyPosition(path).has_value();
 }
 
-void RegFile::createKey(std::string_view path) {
+bool RegFile::createKey(std::string_view path) {
+    const std::size_t before = keys_.size();
     keyCreatedIfMissing(path);
+    return keys_.size() != before;
 }
 
-void RegFile::setValue(std::string_view path, std::string_view name, RegistryValue value) {
+bool RegFile::setValue(std::string_view path, std::string_view name, RegistryValue value) {
     if (!isValidValueName(name))
         throw std::invalid_argument("value name the file format cannot hold");
+    const std::size_t keysBefore = keys_.size();
     Key& key = keyCreatedIfMissing(path);
+    const bool newKey = keys_.size() != keysBefore;
+    Index& index = valueIndexes_[static_cast<std::size_t>(&key - keys_.data())];
     value = normalized(std::move(value));
-    const auto found = std::find_if(key.values.begin(), key.values.end(), [&](const NamedValue& v) {
-        return equalsIgnoringCase(v.name, name);
-    });
-    if (found != key.values.end())
-        found->value = std::move(value);
-    else
+    const auto [found, added] = index.try_emplace(caseFolded(name), key.values.size());
+    if (added) {
         key.values.push_back(NamedValue{std::string(name), std::move(value)});
+        return true;
+    }
+    RegistryValue& stored = key.values[found->second].value;
+    if (stored == value)
+        return newKey;
+    stored = std::move(value);
+    return true;
 }
 
 const RegistryValue* RegFile::value(std::string_view path, std::string_view name) const {
-    const Key* key = findKey(path);
-    if (!key)
+    const auto position = keyPosition(path);
+    if (!position)
         return nullptr;
-    for (const NamedValue& entry : key->values) {
-        if (equalsIgnoringCase(entry.name, name))
-            return &entry.value;
-    }
-    return nullptr;
+    const Index& index = valueIndexes_[*position];
+    const auto found = index.find(caseFolded(name));
+    return found == index.end() ? nullptr : &keys_[*position].values[found->second].value;
 }
 
 } // namespace quillon

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace quillon {
@@ -51,9 +52,10 @@ public:
     static bool isValidValueName(std::string_view name);
 
     bool hasKey(std::string_view path) const;
-    // Both throw std::invalid_argument for a path or name the format cannot carry.
-    void createKey(std::string_view path);
-    void setValue(std::string_view path, std::string_view name, RegistryValue value);
+    // Both throw std::invalid_argument for a path or name the format cannot carry, and return
+    // whether the file changed: a new key, a new value or a different one.
+    bool createKey(std::string_view path);
+    bool setValue(std::string_view path, std::string_view name, RegistryValue value);
     const RegistryValue* value(std::string_view path, std::string_view name) const;
 
     struct NamedValue {
@@ -68,14 +70,19 @@ public:
     };
     const std::vector<Key>& keys() const { return keys_; }
 
-    bool operator==(const RegFile&) const = default;
+    bool operator==(const RegFile& other) const { return keys_ == other.keys_; }
 
 private:
-    Key* findKey(std::string_view path);
-    const Key* findKey(std::string_view path) const;
+    // Positions by case-folded name, so that a lookup does not walk the file.
+    using Index = std::unordered_map<std::string, std::size_t>;
+
+    std::optional<std::size_t> keyPosition(std::string_view path) const;
     Key& keyCreatedIfMissing(std::string_view path);
 
     std::vector<Key> keys_;
+    Index keyIndex_;
+    // One index per key, in the order of keys_.
+    std::vector<Index> valueIndexes_;
 };
 
 // UTF-8 with every invalid sequence replaced by U+FFFD.

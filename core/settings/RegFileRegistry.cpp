@@ -48,21 +48,25 @@ std::optional<std::string> RegFileRegistry::resolvedPath(std::string_view path) 
     return resolved;
 }
 
-bool RegFileRegistry::changeFile(const std::function<void(RegFile&)>& change) {
+bool RegFileRegistry::changeFile(const std::function<bool(RegFile&)>& change) {
     bool parsed = true;
     try {
         const bool stored = storage_.update([&](const std::optional<std::string>& current) {
             auto file = parsedOrEmpty(current);
             if (!file) {
                 parsed = false;
+                file_.emplace();
                 return std::optional<std::string>();
             }
-            const RegFile before = *file;
-            change(*file);
-            if (*file == before)
-                return std::optional<std::string>();
-            return std::optional<std::string>(file->serialize());
+            const bool changed = change(*file);
+            std::optional<std::string> text;
+            if (changed)
+                text = file->serialize();
+            file_.emplace(std::move(file));
+            return text;
         });
+        if (!stored)
+            file_.reset();
         return stored && parsed;
     } catch (const std::exception&) {
         return false;
@@ -70,16 +74,20 @@ bool RegFileRegistry::changeFile(const std::function<void(RegFile&)>& change) {
 }
 
 bool RegFileRegistry::ensureKey(const std::string& path) {
-    return changeFile([&](RegFile& file) {
-        if (!file.hasKey(path))
-            file.createKey(path);
-    });
+    return changeFile([&](RegFile& file) { return file.createKey(path); });
+}
+
+const RegFile* RegFileRegistry::currentFile() {
+    if (!file_) {
+        const auto text = storage_.load();
+        file_.emplace(parsedOrEmpty(text));
+    }
+    return *file_ ? &**file_ : nullptr;
 }
 
 bool RegFileRegistry::keyExists(const std::string& path) {
     try {
-        const auto text = storage_.load();
-        const auto file = text ? RegFile::parse(*text) : std::nullopt;
+        const RegFile* file = currentFile();
         return file && file->hasKey(path);
     } catch (const std::exception&) {
         return false;
@@ -105,7 +113,7 @@ bool RegFileRegistry::OpenKey(std::string_view path, bool canCreate) {
 bool RegFileRegistry::writeValue(std::string_view name, RegistryValue value) {
     if (!openKey_ || !RegFile::isValidValueName(name))
         return false;
-    return changeFile([&](RegFile& file) { file.setValue(*openKey_, name, value); });
+    return changeFile([&](RegFile& file) { return file.setValue(*openKey_, name, value); });
 }
 
 void RegFileRegistry::WriteString(std::string_view name, std::string_view value) {
@@ -121,13 +129,12 @@ void RegFileRegistry::WriteInteger(std::string_view name, std::int32_t value) {
 std::optional<RegistryValue> RegFileRegistry::readValue(std::string_view name) {
     if (!openKey_)
         return std::nullopt;
-    std::optional<std::string> text;
+    const RegFile* file = nullptr;
     try {
-        text = storage_.load();
+        file = currentFile();
     } catch (const StorageError&) {
         return std::nullopt;
     }
-    const auto file = text ? RegFile::parse(*text) : std::nullopt;
     const RegistryValue* value = file ? file->value(*openKey_, name) : nullptr;
     if (!value)
         return std::nullopt;

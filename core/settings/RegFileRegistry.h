@@ -9,8 +9,9 @@
 
 namespace quillon {
 
-// A Registry kept in one .reg text. Every read loads the text afresh and every change is a
-// read-modify-write of the whole text, so two running copies never lose each other's values.
+// A Registry kept in one .reg text. The text is read and parsed once per object (one object
+// serves one handler) and every change is a read-modify-write of the whole text, so two running
+// copies never lose each other's values and a new object sees what the other copy wrote.
 // A text that does not parse is never overwritten: its keys cannot be opened, created or written.
 class RegFileRegistry final : public Registry {
 public:
@@ -28,16 +29,22 @@ public:
 
 private:
     std::optional<std::string> resolvedPath(std::string_view path) const;
-    // Read-modify-write of the whole file; false when it cannot be parsed, read or written. A
-    // change that changes no key or value writes nothing, so a file stays as its writer left it.
-    bool changeFile(const std::function<void(RegFile&)>& change);
+    // Read-modify-write of the whole file; false when it cannot be parsed, read or written.
+    // `change` says whether it changed a key or value; when it did not, nothing is written, so
+    // a file stays as its writer left it.
+    bool changeFile(const std::function<bool(RegFile&)>& change);
     bool ensureKey(const std::string& path);
     bool keyExists(const std::string& path);
     bool writeValue(std::string_view name, RegistryValue value);
     std::optional<RegistryValue> readValue(std::string_view name);
+    // The file as last read or written by this object; nullptr when it does not parse. Throws
+    // StorageError when it cannot be read.
+    const RegFile* currentFile();
 
     RegStorage& storage_;
     std::optional<std::string> openKey_;
+    // Empty until the file was first read; then the parsed file, or nullopt for a bad text.
+    std::optional<std::optional<RegFile>> file_;
 };
 
 } // namespace quillon

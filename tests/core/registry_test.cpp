@@ -16,18 +16,21 @@ class MemoryStorage : public quillon::RegStorage {
 public:
     std::optional<std::string> text;
     int writes = 0;
+    int reads = 0;
     bool failReads = false;
     bool failWrites = false;
 
     std::optional<std::string> load() override {
         if (failReads)
             throw quillon::StorageError("cannot read");
+        ++reads;
         return text;
     }
 
     bool update(const Change& change) override {
         if (failReads)
             return false;
+        ++reads;
         auto next = change(text);
         if (!next)
             return true;
@@ -111,7 +114,7 @@ TEST(RegFileRegistryValues, WritesReplaceAnyOldValueAndReadBack) {
     EXPECT_EQ(storage.writes, writes) << "an unchanged value is not written again";
 }
 
-TEST(RegFileRegistryValues, EachReadSeesWhatAnotherWriterStoredMeanwhile) {
+TEST(RegFileRegistryValues, ANewObjectSeesWhatAnotherWriterStoredMeanwhile) {
     MemoryStorage storage;
     RegFileRegistry reader(storage);
     RegFileRegistry writer(storage);
@@ -120,11 +123,41 @@ TEST(RegFileRegistryValues, EachReadSeesWhatAnotherWriterStoredMeanwhile) {
 
     EXPECT_EQ(reader.ReadString("Font"), "");
     writer.WriteString("Font", "Arial");
-    EXPECT_EQ(reader.ReadString("Font"), "Arial");
+    // One object serves one handler and reads the file once; the next handler sees the change.
+    EXPECT_EQ(reader.ReadString("Font"), "");
+    RegFileRegistry nextHandler(storage);
+    ASSERT_TRUE(nextHandler.OpenKey(settingsKey, false));
+    EXPECT_EQ(nextHandler.ReadString("Font"), "Arial");
+
+    // A write reads the file afresh, so it keeps the other writer's values and sees them.
     reader.WriteInteger("Save normal text", 1);
+    EXPECT_EQ(reader.ReadString("Font"), "Arial");
     writer.WriteString("Font", "Courier");
-    EXPECT_EQ(reader.ReadString("Font"), "Courier");
-    EXPECT_EQ(writer.ReadInteger("Save normal text"), 1);
+    RegFileRegistry last(storage);
+    ASSERT_TRUE(last.OpenKey(settingsKey, false));
+    EXPECT_EQ(last.ReadString("Font"), "Courier");
+    EXPECT_EQ(last.ReadInteger("Save normal text"), 1);
+}
+
+TEST(RegFileRegistryValues, AHandlerReadsTheFileOnce) {
+    MemoryStorage storage;
+    std::string lines;
+    for (const char* name : {"tasm", "tlink", "C", "Pascal", "BASIC", "Font"})
+        lines += "\"" + std::string(name) + "\"=\"" + name + " value\"\n";
+    storage.text = storeText(lines + "\"Save normal text\"=dword:00000000\n");
+
+    RegFileRegistry registry(storage);
+    ASSERT_TRUE(registry.OpenKey(settingsKey, true));
+    for (const char* name : {"tasm", "tlink", "C", "Pascal", "BASIC", "Font"})
+        EXPECT_EQ(registry.ReadString(name), std::string(name) + " value");
+    EXPECT_EQ(registry.ReadInteger("Save normal text"), 0);
+    EXPECT_EQ(storage.reads, 1);
+
+    RegFileRegistry readOnly(storage);
+    ASSERT_TRUE(readOnly.OpenKey(settingsKey, false));
+    EXPECT_EQ(readOnly.ReadString("tasm"), "tasm value");
+    EXPECT_EQ(readOnly.ReadString("moret"), "");
+    EXPECT_EQ(storage.reads, 2);
 }
 
 struct ReadCase {
@@ -285,9 +318,14 @@ TEST(RegFileRegistryUnparseable, AKeyOpenedBeforeTheTextBrokeIsNotWrittenEither)
 TEST(RegFileRegistryUnreadable, OpenKeyAndReadsDoNotThrow) {
     MemoryStorage storage;
     storage.text = storeText("\"tasm\"=\"x\"\n");
-    RegFileRegistry registry(storage);
-    ASSERT_TRUE(registry.OpenKey(settingsKey, false));
+    RegFileRegistry before(storage);
+    ASSERT_TRUE(before.OpenKey(settingsKey, false));
     storage.failReads = true;
+    // What this object read before the failure stays its copy of the file.
+    EXPECT_EQ(before.ReadString("tasm"), "x");
+    EXPECT_THROW(before.WriteString("tasm", "y"), Failure);
+
+    RegFileRegistry registry(storage);
     EXPECT_FALSE(registry.OpenKey(settingsKey, false));
     EXPECT_FALSE(registry.OpenKey(settingsKey, true));
     EXPECT_EQ(registry.ReadString("tasm"), "");

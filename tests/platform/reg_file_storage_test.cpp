@@ -264,7 +264,7 @@ private slots:
         }
     }
 
-    void aReadSeesAFileRewrittenByAnotherProcess() {
+    void theNextHandlerSeesAFileRewrittenByAnotherProcess() {
         const std::string file = path("registry.reg");
         RegFileStorage storage(file);
         RegFileRegistry registry(storage);
@@ -279,7 +279,11 @@ private slots:
                      return 0;
                  }),
                  0);
-        QCOMPARE(registry.ReadString("Font"), "Courier");
+        // One registry object serves one handler and reads the file once.
+        QCOMPARE(registry.ReadString("Font"), "Arial");
+        RegFileRegistry nextHandler(storage);
+        QVERIFY(nextHandler.OpenKey(settingsKey, false));
+        QCOMPARE(nextHandler.ReadString("Font"), "Courier");
     }
 };
 

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+// The one place where the program reads and writes whole files: documents, the settings store
+// and the copies of unsaved text.
+namespace quillon {
+
+enum class ReadOutcome {
+    read,
+    missing,    // no such file
+    cannotOpen, // not a regular file, too large, or not readable
+    cannotRead, // opened, but reading failed or the file outgrew the limit
+};
+
+struct FileContents {
+    ReadOutcome outcome = ReadOutcome::read;
+    std::string bytes;
+    int error = 0; // errno of the failure, 0 when there is none
+};
+
+// Reads a regular file whole. Pipes, devices, sockets and folders are refused without being
+// waited on, and so is a file larger than largestReadableFile().
+FileContents readRegularFile(const std::string& path);
+
+// The largest file that is read at all: a small part of the memory this process may use, so
+// that the text it becomes still fits.
+std::size_t largestReadableFile();
+
+enum class WriteOutcome {
+    written,
+    cannotCreate, // no file may be written there; nothing was touched
+    failed,       // writing failed part-way; the old file is as it was
+};
+
+// Replaces the file's contents with `bytes` so that the old file is never lost before the new
+// one is complete. A symbolic link is followed and the file it names is written. An existing
+// file keeps its permission bits, owner and group; one that may not be written is refused. It
+// is replaced by renaming a finished temporary file over it, or, when it has other hard links
+// or an owner that a new file could not get, overwritten in place from a copy set aside first,
+// which restores it if writing fails. A new file gets `newFileMode` less the umask.
+// Temporary files left behind by a killed save are removed by the next save beside them.
+WriteOutcome writeFileAtomically(const std::string& path, std::string_view bytes,
+                                 mode_t newFileMode = 0666);
+
+// Creates the folder and any missing parents with `mode`; true when it exists afterwards.
+bool makeFolders(const std::string& folder, mode_t mode);
+
+// The editor's forms of the two: they fail with "Cannot open file %s", "Failed to Load Stream",
+// "Cannot create file %s" and "Failed to Save Stream".
+std::string readWholeFile(const std::string& fileName);
+void saveFileSafely(const std::string& fileName, std::string_view bytes);
+
+} // namespace quillon
