@@ -2,7 +2,8 @@
 // a plain text of one 50 MB line, and an RTF paragraph of 200,000 format runs (about 900 KB).
 // For each: opening it in the shown editor, typing at its start, in its middle and at its end,
 // scrolling through it page by page, and saving it. Every figure is one step the event loop
-// waits for, so the longest of them is the longest the editor is frozen.
+// waits for, so the longest of them is the longest the editor is frozen. On a shared machine the
+// processor time the process spent on the step is given too, which other load does not inflate.
 #include "forms/FormSet.h"
 #include "forms/Globals.h"
 #include "forms/Unit1.h"
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -53,13 +55,19 @@ QByteArray manyRunParagraph() {
 
 struct Steps {
     std::vector<double> milliseconds;
+    std::vector<double> processorMilliseconds;
 
     void time(const std::function<void()>& step) {
         QElapsedTimer timer;
+        const std::clock_t processor = std::clock();
         timer.start();
         step();
         QApplication::processEvents();
         milliseconds.push_back(double(timer.nsecsElapsed()) / 1e6);
+        processorMilliseconds.push_back(double(std::clock() - processor) * 1000.0 / CLOCKS_PER_SEC);
+    }
+    double longestProcessor() const {
+        return *std::max_element(processorMilliseconds.begin(), processorMilliseconds.end());
     }
     double longest() const {
         return *std::max_element(milliseconds.begin(), milliseconds.end());
@@ -101,8 +109,8 @@ void measure(const char* what, const QString& fileName, bool plain) {
         editor.Lines().LoadFromFile(fileName);
         editor.viewport()->repaint();
     });
-    std::printf("  open            %8.1f ms (%d blocks)\n", open.longest(),
-                editor.document()->blockCount());
+    std::printf("  open            %8.1f ms, processor %8.1f ms (%d blocks)\n", open.longest(),
+                open.longestProcessor(), editor.document()->blockCount());
 
     const int length = editor.document()->characterCount();
     typeAt(editor, "start", 0);
@@ -120,7 +128,8 @@ void measure(const char* what, const QString& fileName, bool plain) {
 
     Steps save;
     save.time([&] { editor.Lines().SaveToFile(fileName + QStringLiteral(".saved")); });
-    std::printf("  save            %8.1f ms\n", save.longest());
+    std::printf("  save            %8.1f ms, processor %8.1f ms\n", save.longest(),
+                save.longestProcessor());
     const double longest = std::max({open.longest(), scroll.longest(), save.longest()});
     std::printf("  longest step    %8.1f ms\n", longest);
 }

@@ -273,16 +273,18 @@ private slots:
         COMPARE_TEXT(editor->Text(), text);
     }
 
-    void aSelectionOverPieceBoundariesIsReplacedAsOne() {
+    void aSelectionOverPieceBoundariesIsCopiedAndReplacedAsOne() {
         const QString line(30000, QLatin1Char('w'));
         editor->SetText(line + QStringLiteral("\r\nnext"));
         QTextCursor cursor(editor->document());
         cursor.setPosition(100);
         cursor.setPosition(12000, QTextCursor::KeepAnchor);
         editor->setTextCursor(cursor);
-        QTest::keyClicks(&*editor, QStringLiteral("ab"));
         // Twelve thousand positions hold two piece boundaries, which are no characters.
         const int removed = 12000 - 100 - 2;
+        editor->CopyToClipboard();
+        COMPARE_TEXT(QApplication::clipboard()->text(), QString(removed, u'w'));
+        QTest::keyClicks(&*editor, QStringLiteral("ab"));
         COMPARE_TEXT(editor->Text(),
                  QString(100, u'w') + "ab" + QString(30000 - 100 - removed, u'w') + "\r\nnext");
         editor->Undo();
