@@ -29,6 +29,8 @@
 
 namespace {
 
+constexpr int minimumFittingHeight = 160;
+
 QString commandLineOf(const quillon::ToolRun& run) {
     QStringList words{run.program()};
     words << run.arguments();
@@ -219,18 +221,26 @@ void TToolOutput::showWithoutActivating() {
         active->activateWindow();
 }
 
+// Below the main window, whole on its screen. This window has no frame yet, so it is taken to
+// get one as large as the main window's.
 void TToolOutput::placeBelowMainWindow() {
     placed_ = true;
     if (Form1 == nullptr)
         return;
     const QRect main = Form1->frameGeometry();
+    const QSize frame = main.size() - Form1->size();
     QPoint place(main.left(), main.bottom() + 1);
     if (const QScreen* screen = Form1->screen()) {
         const QRect room = screen->availableGeometry();
-        place.setX(
-            std::clamp(place.x(), room.left(), std::max(room.left(), room.right() - width())));
-        place.setY(
-            std::clamp(place.y(), room.top(), std::max(room.top(), room.bottom() - height())));
+        // Lower rather than over the main window, while the lines still have room.
+        const int below = room.bottom() + 1 - place.y() - frame.height();
+        if (below < height() && below >= minimumFittingHeight)
+            resize(width(), below);
+        const QSize outer = size() + frame;
+        place.setX(std::clamp(place.x(), room.left(),
+                              std::max(room.left(), room.right() + 1 - outer.width())));
+        place.setY(std::clamp(place.y(), room.top(),
+                              std::max(room.top(), room.bottom() + 1 - outer.height())));
     }
     move(place);
 }
