@@ -1,7 +1,9 @@
 #include "core/Messages.h"
 #include "forms/FormSet.h"
+#include "forms/UnsavedText.h"
 #include "platform/Application.h"
 #include "platform/QtStrings.h"
+#include "platform/TerminationSignals.h"
 
 #include <QApplication>
 
@@ -11,7 +13,12 @@ int main(int argc, char** argv) {
     quillon::Application application;
     application.setTitle(quillon::toQString(quillon::messages::applicationTitle));
     CreateForms();
+    // A signal to end ends the program as closing the main window does.
+    quillon::TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &quillon::TerminationSignals::received,
+                     [](int number) { QCoreApplication::exit(128 + number); });
     const int status = QApplication::exec();
+    KeepUnsavedText();
     DestroyForms();
     return status;
 }
