@@ -3,6 +3,8 @@
 #include "core/text/Utf8.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <stdexcept>
 
 namespace quillon {
@@ -18,17 +20,61 @@ char asciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-std::string caseFolded(std::string_view text) {
-    std::string folded(text);
-    std::transform(folded.begin(), folded.end(), folded.begin(), asciiLower);
-    return folded;
-}
-
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return asciiLower(x) == asciiLower(y);
            });
 }
+
+// FNV-1a over the case-folded bytes.
+std::uint64_t foldedHash(std::string_view text) {
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(asciiLower(c));
+        hash *= 0x100000001b3u;
+    }
+    return hash;
+}
+
+constexpr std::uint32_t emptySlot = UINT32_MAX;
+
+template <typename Index, typename NameAt>
+std::optional<std::size_t> findIn(const Index& index, std::string_view name, NameAt nameAt) {
+    if (index.table.empty())
+        return std::nullopt;
+    const std::uint64_t hash = foldedHash(name);
+    const std::size_t mask = index.table.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const auto& slot = index.table[at];
+        if (slot.position == emptySlot)
+            return std::nullopt;
+        if (slot.hash == hash && equalsIgnoringCase(nameAt(slot.position), name))
+            return slot.position;
+    }
+}
+
+template <typename Index> void placeIn(Index& index, std::uint64_t hash, std::uint32_t position) {
+    const std::size_t mask = index.table.size() - 1;
+    std::size_t at = hash & mask;
+    while (index.table[at].position != emptySlot)
+        at = (at + 1) & mask;
+    index.table[at] = {hash, position};
+}
+
+// Adds a name known to be absent; the table stays at most half full.
+template <typename Index> void insertInto(Index& index, std::string_view name, std::size_t position) {
+    if ((index.count + 1) * 2 > index.table.size()) {
+        auto old = std::move(index.table);
+        index.table.assign(std::max<std::size_t>(16, old.size() * 2), {0, emptySlot});
+        for (const auto& slot : old) {
+            if (slot.position != emptySlot)
+                placeIn(index, slot.hash, slot.position);
+        }
+    }
+    placeIn(index, foldedHash(name), static_cast<std::uint32_t>(position));
+    ++index.count;
+}
+
 
 bool isControl(char c) {
     const auto u = static_cast<unsigned char>(c);
@@ -433,10 +479,8 @@ std::string RegFile::serialize() const {
 }
 
 std::optional<std::size_t> RegFile::keyPosition(std::string_view path) const {
-    const auto found = keyIndex_.find(caseFolded(path));
-    if (found == keyIndex_.end())
-        return std::nullopt;
-    return found->second;
+    return findIn(keyIndex_, path,
+                  [&](std::size_t position) -> std::string_view { return keys_[position].path; });
 }
 
 RegFile::Key& RegFile::keyCreatedIfMissing(std::string_view path) {
@@ -444,7 +488,7 @@ RegFile::Key& RegFile::keyCreatedIfMissing(std::string_view path) {
         return keys_[*position];
     if (!isValidKeyPath(path))
         throw std::invalid_argument("key path the file format cannot hold");
-    keyIndex_.emplace(caseFolded(path), keys_.size());
+    insertInto(keyIndex_, path, keys_.size());
     keys_.push_back(Key{std::string(path), {}});
     valueIndexes_.emplace_back();
     return keys_.back();
@@ -468,12 +512,15 @@ bool RegFile::setValue(std::string_view path, std::string_view name, RegistryVal
     const bool newKey = keys_.size() != keysBefore;
     Index& index = valueIndexes_[static_cast<std::size_t>(&key - keys_.data())];
     value = normalized(std::move(value));
-    const auto [found, added] = index.try_emplace(caseFolded(name), key.values.size());
-    if (added) {
+    const auto found = findIn(index, name, [&](std::size_t position) -> std::string_view {
+        return key.values[position].name;
+    });
+    if (!found) {
+        insertInto(index, name, key.values.size());
         key.values.push_back(NamedValue{std::string(name), std::move(value)});
         return true;
     }
-    RegistryValue& stored = key.values[found->second].value;
+    RegistryValue& stored = key.values[*found].value;
     if (stored == value)
         return newKey;
     stored = std::move(value);
@@ -485,8 +532,11 @@ const RegistryValue* RegFile::value(std::string_view path, std::string_view name
     if (!position)
         return nullptr;
     const Index& index = valueIndexes_[*position];
-    const auto found = index.find(caseFolded(name));
-    return found == index.end() ? nullptr : &keys_[*position].values[found->second].value;
+    const auto& values = keys_[*position].values;
+    const auto found = findIn(index, name, [&](std::size_t at) -> std::string_view {
+        return values[at].name;
+    });
+    return found ? &values[*found].value : nullptr;
 }
 
 } // namespace quillon

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace quillon {
@@ -73,8 +72,16 @@ public:
     bool operator==(const RegFile& other) const { return keys_ == other.keys_; }
 
 private:
-    // Positions by case-folded name, so that a lookup does not walk the file.
-    using Index = std::unordered_map<std::string, std::size_t>;
+    // Positions by the hash of the case-folded name (open addressing), so that a lookup does
+    // not walk the file; names are compared where they are kept.
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::uint32_t position = 0;
+    };
+    struct Index {
+        std::vector<Slot> table;
+        std::size_t count = 0;
+    };
 
     std::optional<std::size_t> keyPosition(std::string_view path) const;
     Key& keyCreatedIfMissing(std::string_view path);

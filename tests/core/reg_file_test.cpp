@@ -139,6 +139,29 @@ TEST(RegFileKeys, CompareCaseInsensitivelyAndKeepFirstCaseAndOrder) {
                                 "\n");
 }
 
+TEST(RegFileKeys, ManyKeysAndValuesAreFoundInAnyCaseAndReplacedInPlace) {
+    // Enough names to make the lookup tables grow many times over.
+    std::string text = "Windows Registry Editor Version 5.00\n";
+    for (int k = 0; k < 40; ++k) {
+        text += "\n[HKEY_CURRENT_USER\\Key" + std::to_string(k) + "]\n";
+        for (int v = 0; v < 500; ++v)
+            text += "\"Name" + std::to_string(v) + "\"=dword:" + std::string(7, '0') + "1\n";
+        text += "\"NAME7\"=dword:00000002\n";
+    }
+    const auto file = RegFile::parse(text);
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file->keys().size(), 40u);
+    for (const auto& key : file->keys()) {
+        ASSERT_EQ(key.values.size(), 500u) << key.path;
+        EXPECT_EQ(key.values[7].name, "Name7");
+        EXPECT_EQ(key.values[7].value.dword, 2u);
+    }
+    ASSERT_NE(file->value("KEY39", "name499"), nullptr);
+    EXPECT_EQ(file->value("key0", "nAmE0")->dword, 1u);
+    EXPECT_EQ(file->value("key0", "Name500"), nullptr);
+    EXPECT_EQ(file->value("Key40", "Name0"), nullptr);
+}
+
 TEST(RegFileKeys, RefusesPathsAndNamesTheFormatCannotCarry) {
     RegFile file;
     for (const char* path : {"\\Lead", "Trail\\", "Dou\\\\ble", "Line\nBreak"}) {
