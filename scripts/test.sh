@@ -51,10 +51,17 @@ for target in build/fuzz/fuzz/fuzz_*; do
   [ -d "$seeds" ] || seeds=""
   # Inputs large enough to reach a parser's slow paths (1 MB).
   sizes=()
-  case "$name" in fuzz_reg_file) sizes=(-max_len=1048576) ;; esac
+  case "$name" in fuzz_reg_file | fuzz_rtf_reader) sizes=(-max_len=1048576) ;; esac
   echo "-- $name"
-  "$target" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    "${sizes[@]}" "$work" ${seeds:+"$seeds"} 2>&1 | tail -n 5
+  log="build/fuzz/$name.log"
+  if ! "$target" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="build/fuzz/$name-" "${sizes[@]}" "$work" \
+    ${seeds:+"$seeds"} >"$log" 2>&1; then
+    tail -n 60 "$log"
+    echo "$name failed; the input is in build/fuzz/" >&2
+    exit 1
+  fi
+  tail -n 5 "$log"
 done
 
 echo "== Release build, the whole suite and the benchmarks briefly"

@@ -120,6 +120,10 @@ void Parser::startKeptGroup(Keep keep, Kept what) {
         return; // at the outer level: read, not kept
     }
     const std::size_t start = contentInGroup_ ? offset(tokenStart_) : cur_.groupOpen;
+    if (!contentInGroup_ && !bodyStarted_ && cur_.prologueAtOpen <= doc_.header.prologue.size()) {
+        // The words before it in its group are kept with it, not in the prologue as well.
+        doc_.header.prologue.resize(cur_.prologueAtOpen);
+    }
     keptGroups_.push_back({stack_.size(), start, keep, what, contentInGroup_});
     cur_.kept = true;
 }
@@ -135,17 +139,11 @@ void Parser::finishKeptGroup(const KeptGroup& group) {
     }
     switch (group.what) {
     case Kept::FontTable:
-        if (doc_.header.fontTable.empty()) {
-            doc_.header.fontTable = std::move(rtf);
-            return;
-        }
-        break;
+        doc_.header.fontTable = std::move(rtf);
+        return;
     case Kept::ColorTable:
-        if (doc_.header.colorTable.empty()) {
-            doc_.header.colorTable = std::move(rtf);
-            return;
-        }
-        break;
+        doc_.header.colorTable = std::move(rtf);
+        return;
     case Kept::Label: {
         Island island;
         island.rtf = std::move(rtf);
@@ -222,7 +220,7 @@ void Parser::onTableWord(Kw kind, int param) {
         // Read again after a table ended: cells end with a tab, rows are paragraph ends.
         if (kind == Kw::Cell) {
             emitChar('\t');
-        } else if (kind == Kw::Row) {
+        } else if (kind == Kw::Row && !inFieldBeforeResult()) {
             startBody();
             endParagraph();
         } else if (kind == Kw::InTable) {
@@ -346,7 +344,7 @@ void Parser::onGroupClosedInTable() {
 }
 
 bool Parser::beforeContent() {
-    if (rewindTo_ != npos) {
+    if (rewindTo_ != npos || inFieldBeforeResult()) {
         return false;
     }
     if (table_.active && table_.rowEnded && !cur_.inTable) {
@@ -411,7 +409,8 @@ void Parser::rewind() {
 void Parser::finishHeader() {
     DocumentHeader& header = doc_.header;
     header.codePage = docCodePage_;
-    header.defaultFont = deff_;
+    // Without the font table kept, the writer numbers the fonts itself.
+    header.defaultFont = header.fontTable.empty() ? 0 : deff_;
     if (!header.fontTable.empty()) {
         header.fonts.reserve(fonts_.size());
         for (const FontEntry& font : fonts_) {

@@ -6,6 +6,7 @@
 #include "core/text/CodePage.h"
 
 #include <algorithm>
+#include <string>
 
 namespace quillon {
 
@@ -37,6 +38,12 @@ RichDocument Parser::read() {
         rewind();
     }
     flushPending();
+    if (cur_.dest == Dest::FontTable || cur_.dest == Dest::ColorTable) {
+        // The input ended in a table: its last entry ends as if its group had closed.
+        const Dest closing = cur_.dest;
+        cur_.dest = Dest::Text;
+        onTableGroupClosed(closing);
+    }
     // Groups the input left open: kept groups end with it.
     while (!keptGroups_.empty()) {
         const KeptGroup group = keptGroups_.back();
@@ -66,6 +73,11 @@ void Parser::readTokens() {
             }
             p_ = p;
             groupStart_ = false;
+            if (starred_ && std::string_view(reinterpret_cast<const char*>(start),
+                                             static_cast<std::size_t>(p - start))
+                                    .find_first_not_of(' ') != std::string_view::npos) {
+                starred_ = false; // text after \* : not an ignorable destination
+            }
             onPlain(start, static_cast<std::size_t>(p - start));
             break;
         }
@@ -87,6 +99,7 @@ void Parser::readTokens() {
         case ByteClass::High:
             ++p_;
             groupStart_ = false;
+            starred_ = false;
             onByte(c);
             break;
         case ByteClass::Ignored:
@@ -205,10 +218,18 @@ void Parser::onKeyword(const Keyword& keyword, bool hasParam, int param,
         cur_.dest = Dest::Upr;
         break;
     case Kw::Ansi:
+        // The document's code page is set in its header; the writer writes one, so words met
+        // later (in a table, after the text began) change nothing.
+        if (bodyStarted_ || cur_.dest != Dest::Text || cur_.kept) {
+            break;
+        }
         docCodePage_ = static_cast<int>(keyword.value);
         codePage_ = nullptr;
         break;
     case Kw::AnsiCpg:
+        if (bodyStarted_ || cur_.dest != Dest::Text || cur_.kept) {
+            break;
+        }
         if (hasParam && param > 0 && isSupportedCodePage(param)) {
             docCodePage_ = param;
             codePage_ = nullptr;
@@ -414,6 +435,7 @@ bool Parser::openGroup() {
         stack_.push_back(cur_);
     }
     cur_.groupOpen = open;
+    cur_.prologueAtOpen = doc_.header.prologue.size();
     groupStart_ = true;
     contentInGroup_ = false;
     return true;
@@ -454,6 +476,9 @@ bool Parser::closeGroup() {
         }
     }
     const Dest closing = cur_.dest;
+    if (pending_ && stack_.back().dest != closing) {
+        flushPending(); // half a surrogate pair never reaches another destination
+    }
     cur_ = stack_.back();
     stack_.pop_back();
     contentInGroup_ = true;
@@ -489,6 +514,17 @@ bool startsAsRtf(std::string_view bytes) {
 std::optional<RichDocument> readRtf(std::string_view bytes) {
     if (!rtf::startsAsRtf(bytes)) {
         return std::nullopt;
+    }
+    // Binary data cut short by the end of the file is kept with the length it has, so that what
+    // is written back after it is not taken for more of it.
+    const auto* const data = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (const std::optional<rtf::TruncatedBinary> cut =
+            rtf::findTruncatedBinary(data, data + bytes.size())) {
+        std::string mended(bytes.substr(0, cut->digitsOffset));
+        mended += std::to_string(cut->bytesLeft);
+        mended.append(bytes.substr(cut->digitsOffset + cut->digitsLength));
+        rtf::Parser parser(mended);
+        return parser.read();
     }
     rtf::Parser parser(bytes);
     return parser.read();

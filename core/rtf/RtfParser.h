@@ -58,6 +58,7 @@ struct State {
     bool inTable = false;       // \intbl
     bool kept = false;          // inside a group that is kept whole: nothing in it is an island
     std::size_t groupOpen = 0;  // offset of this group's '{'
+    std::size_t prologueAtOpen = 0; // size of the header's prologue when this group opened
 };
 
 // A list of the list table: the number format (\levelnfc) of each level.
@@ -175,6 +176,8 @@ private:
     // Ends a table that the content about to come does not belong to; false when the reader goes
     // back to read what follows the table's last row again, and the content is not to be taken.
     bool beforeContent();
+    // Inside a field whose result has not begun: what is read there is kept with the field's RTF.
+    bool inFieldBeforeResult() const { return !fields_.empty() && !fields_.back().hasResult; }
     void startTable();
     void finishTable(std::size_t trigger);
     void rewind();
@@ -192,6 +195,9 @@ private:
     bool starred_ = false;    // \* read at the group's start
     const unsigned char* starAt_ = nullptr; // where that \* is
     bool bodyStarted_ = false;
+    // Where the first font and colour tables' groups open: they alone name the fonts and colours.
+    std::size_t fontTableAt_ = npos;
+    std::size_t colorTableAt_ = npos;
     bool contentInGroup_ = false; // text or an island came out since the current group opened
 
     std::vector<FontEntry> fonts_;

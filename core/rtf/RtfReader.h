@@ -16,9 +16,10 @@ namespace quillon {
 // reader never recurses, and its memory is bounded by a small multiple of the input size.
 //
 // The result is normalized (see normalized()): no empty runs, adjacent runs with equal formats
-// merged, and at least one paragraph. Table cells end with a tab and rows with a paragraph end;
-// list labels (\listtext) are kept as text; headers, footers, footnotes, pictures, objects and
-// field instructions are skipped, while a field's result is kept.
+// merged, and at least one paragraph. What the model does not hold as text and formats (tables,
+// pictures, objects, footnotes, headers, footers, field instructions, unknown destinations) is
+// kept as islands, and the header's tables and settings in DocumentHeader, so that writing the
+// document gives them back. Writing a read document and reading it again gives the same document.
 std::optional<RichDocument> readRtf(std::string_view bytes);
 
 } // namespace quillon

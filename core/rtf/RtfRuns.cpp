@@ -260,10 +260,13 @@ void Parser::appendIsland(Island island) {
         flushPending();
     }
     flushRunText();
-    contentInGroup_ = true;
-    if (!fields_.empty() && fields_.back().hasResult) {
+    if (inFieldBeforeResult()) {
+        return;
+    }
+    if (!fields_.empty()) {
         fields_.back().resultShown = true;
     }
+    contentInGroup_ = true;
     Run& run = runs_.emplace_back();
     run.text = richchars::islandAnchor;
     run.format.field = cur_.chars.field;

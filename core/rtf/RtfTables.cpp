@@ -31,14 +31,23 @@ void trimSpaces(std::string& text) {
 bool Parser::onTableKeyword(const Keyword& keyword, bool hasParam, int param) {
     switch (keyword.kind) {
     case Kw::FontTable:
-        if (cur_.dest == Dest::Text && !cur_.kept) {
+        if (cur_.dest == Dest::Text && !cur_.kept && !stack_.empty() && fontTableAt_ != npos &&
+            fontTableAt_ != cur_.groupOpen) {
+            // A second font table is kept as read; the first one alone names the fonts.
+            startKeptGroup(Keep::Document, Kept::Island);
+        } else if (cur_.dest == Dest::Text && !cur_.kept) {
+            fontTableAt_ = cur_.groupOpen; // the same group when read again after a rewind
             startKeptGroup(Keep::Document, Kept::FontTable);
             cur_.dest = Dest::FontTable;
             currentFont_ = -1;
         }
         return true;
     case Kw::ColorTable:
-        if (cur_.dest == Dest::Text && !cur_.kept) {
+        if (cur_.dest == Dest::Text && !cur_.kept && !stack_.empty() && colorTableAt_ != npos &&
+            colorTableAt_ != cur_.groupOpen) {
+            startKeptGroup(Keep::Document, Kept::Island);
+        } else if (cur_.dest == Dest::Text && !cur_.kept) {
+            colorTableAt_ = cur_.groupOpen;
             startKeptGroup(Keep::Document, Kept::ColorTable);
             cur_.dest = Dest::ColorTable;
             colors_.clear();

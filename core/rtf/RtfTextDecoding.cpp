@@ -186,10 +186,13 @@ void Parser::emitText(const char* text, std::size_t length) {
         if (!bodyStarted_) {
             startBody();
         }
-        contentInGroup_ = true;
-        if (!fields_.empty() && fields_.back().hasResult) {
+        if (inFieldBeforeResult()) {
+            return;
+        }
+        if (!fields_.empty()) {
             fields_.back().resultShown = true;
         }
+        contentInGroup_ = true;
         if (dirty_) {
             resolveRun();
         }

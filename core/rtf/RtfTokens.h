@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 
 // The lexical level of RTF: what each byte starts, numbers, and finding a group's end.
 namespace quillon::rtf {
@@ -114,6 +116,54 @@ inline const unsigned char* findGroupEnd(const unsigned char* p, const unsigned 
         }
     }
     return nullptr;
+}
+
+// Where the input ends inside the data of a \binN: the offset and length of that N's digits, and
+// how many bytes of data there are. Only the last \bin can run past the end.
+struct TruncatedBinary {
+    std::size_t digitsOffset = 0;
+    std::size_t digitsLength = 0;
+    std::size_t bytesLeft = 0;
+};
+
+// Finds a \binN whose data the input cuts short, with the token rules of findGroupEnd().
+inline std::optional<TruncatedBinary> findTruncatedBinary(const unsigned char* begin,
+                                                          const unsigned char* end) {
+    const unsigned char* p = begin;
+    while (p < end) {
+        if (*p++ != '\\' || p >= end) {
+            continue;
+        }
+        if (!isLetter(*p)) {
+            ++p;
+            continue;
+        }
+        const unsigned char* name = p;
+        while (p < end && isLetter(*p)) {
+            ++p;
+        }
+        if (!(p - name == 3 && name[0] == 'b' && name[1] == 'i' && name[2] == 'n')) {
+            continue;
+        }
+        const unsigned char* const digits = p;
+        bool hasParam = false;
+        const std::int64_t count = parseNumber(p, end, hasParam);
+        const unsigned char* const digitsEnd = p;
+        if (p < end && *p == ' ') {
+            ++p;
+        }
+        if (!hasParam || count <= 0) {
+            continue;
+        }
+        const auto left = static_cast<std::uint64_t>(end - p);
+        if (std::uint64_t(count) > left) {
+            return TruncatedBinary{static_cast<std::size_t>(digits - begin),
+                                   static_cast<std::size_t>(digitsEnd - digits),
+                                   static_cast<std::size_t>(left)};
+        }
+        p += count;
+    }
+    return std::nullopt;
 }
 
 } // namespace quillon::rtf

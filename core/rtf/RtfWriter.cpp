@@ -521,7 +521,7 @@ void Writer::writeRun(const Run& run) {
 
 void Writer::writeHeader() {
     out_ += "{\\rtf1\\ansi";
-    control("ansicpg", sourceTables_ || sourceColors_ ? header_.codePage : 1252);
+    control("ansicpg", header_.codePage);
     control("deff", sourceTables_ ? header_.defaultFont : 0);
     control("uc", unicodeSkip_);
     if (sourceTables_) {
@@ -582,7 +582,7 @@ void Writer::writeHeader() {
 }
 
 std::string Writer::write() {
-    cp1252Bytes_ = !(sourceTables_ || sourceColors_) || header_.codePage == 1252;
+    cp1252Bytes_ = header_.codePage == 1252;
     unicodeSkip_ = std::clamp(header_.unicodeSkip, 0, 16);
     collectTables();
     std::size_t textSize = header_.fontTable.size() + header_.colorTable.size() + header_.prologue.size();

@@ -196,4 +196,32 @@ TEST(RtfRoundTrip, RandomDocuments) {
     }
 }
 
+// Damaged or unusual input: whatever the reader makes of it, writing that and reading it again
+// gives the same document, so an unchanged save never changes what is shown.
+TEST(RtfRoundTrip, DamagedInputReadsTheSameAfterWriting) {
+    const std::vector<std::string> inputs = {
+        R"({\rtf\pc)",                                             // a code page and nothing else
+        R"({\rtf1 a{{b}}c\bin99999999)",                           // \bin cut short by the end
+        R"({\rtf1 {\*\foo x\bin50 ab)",                           // ... inside a kept group
+        R"({\rtf1{\fonttbl{\f0 A\u-10240 x}})",                   // half a surrogate pair at the end
+        R"({\rtf1 {\f2\fcharse\fonttbl{\f2\fcharset2 Symbol;}}x})", // words before \fonttbl
+        R"({\rtf1 {\fcharse\listtable{\list}}x})",
+        R"({\rtf1 a{\field{\*\fldinst HYPERLINK "u"}{\fldrsltx nki}}k})", // a field with no result
+        R"({\rtf1 a{\field junk\par\row{\*\fldinst X}{\fldrslt R}}})",  // text before the result
+        R"({\rtf1{\fonttbl{\f0 A;}}x{\fonttbl{\f0 B;}}\f0 y})",   // a second font table
+        R"({\rtf1\ansi\ansicpg65001 x{\fonttbl{\f0{\rtf1\ansi}}}\ansicpg1250 y})", // late code pages
+        R"({\rtf1\deff255 x})",                                     // a default font never defined
+        R"({\rtf1{\fonttbl{\f0 Name )",                              // a font table cut short
+        R"({\rtf1 {\*(\gener x}})",                                // text after \*
+    };
+    for (const std::string& input : inputs) {
+        const std::optional<RichDocument> document = quillon::readRtf(input);
+        ASSERT_TRUE(document.has_value()) << input;
+        const std::string rtf = quillon::writeRtf(*document);
+        const std::optional<RichDocument> again = quillon::readRtf(rtf);
+        ASSERT_TRUE(again.has_value()) << input;
+        EXPECT_TRUE(*again == *document) << input << "\nwritten as\n" << rtf;
+    }
+}
+
 } // namespace
