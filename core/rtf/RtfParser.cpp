@@ -476,7 +476,7 @@ bool Parser::closeGroup() {
         }
     }
     const Dest closing = cur_.dest;
-    if (pending_ && stack_.back().dest != closing) {
+    if (pending_ && (stack_.back().dest != closing || stack_.back().kept != cur_.kept)) {
         flushPending(); // half a surrogate pair never reaches another destination
     }
     cur_ = stack_.back();

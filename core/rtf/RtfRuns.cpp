@@ -146,10 +146,22 @@ bool Parser::onFormatKeyword(const Keyword& keyword, bool hasParam, int param,
     return true;
 }
 
+// A kept word is written back where \* means nothing: the word alone is kept.
+const unsigned char* Parser::withoutStar(const unsigned char* start) const {
+    if (p_ - start >= 2 && start[0] == '\\' && start[1] == '*') {
+        start += 2;
+        while (start < p_ && (*start == ' ' || *start == '\r' || *start == '\n')) {
+            ++start;
+        }
+    }
+    return start;
+}
+
 void Parser::keepParagraphWord(const unsigned char* start) {
     if (cur_.dest != Dest::Text || cur_.kept || table_.active) {
         return;
     }
+    start = withoutStar(start);
     if (!bodyStarted_) {
         doc_.header.prologue.append(reinterpret_cast<const char*>(start),
                                     offset(p_) - offset(start));
@@ -161,6 +173,7 @@ void Parser::keepParagraphWord(const unsigned char* start) {
 // Adds the control word at `start` (ending before its delimiter) to `extra`. A word that sets a
 // value replaces an earlier word of the same name; tab stops and borders add up.
 void Parser::keepWord(RawRtf& extra, const unsigned char* start) {
+    start = withoutStar(start);
     const unsigned char* end = p_;
     if (end > start && end[-1] == ' ') {
         --end;
@@ -260,13 +273,13 @@ void Parser::appendIsland(Island island) {
         flushPending();
     }
     flushRunText();
+    contentInGroup_ = true;
     if (inFieldBeforeResult()) {
         return;
     }
     if (!fields_.empty()) {
         fields_.back().resultShown = true;
     }
-    contentInGroup_ = true;
     Run& run = runs_.emplace_back();
     run.text = richchars::islandAnchor;
     run.format.field = cur_.chars.field;

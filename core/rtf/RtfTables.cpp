@@ -37,6 +37,9 @@ bool Parser::onTableKeyword(const Keyword& keyword, bool hasParam, int param) {
             startKeptGroup(Keep::Document, Kept::Island);
         } else if (cur_.dest == Dest::Text && !cur_.kept) {
             fontTableAt_ = cur_.groupOpen; // the same group when read again after a rewind
+            // The writer puts the table in the header, away from the \uc around it here: its
+            // names are read the same wherever it stood.
+            cur_.uc = 1;
             startKeptGroup(Keep::Document, Kept::FontTable);
             cur_.dest = Dest::FontTable;
             currentFont_ = -1;
