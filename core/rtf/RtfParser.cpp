@@ -38,6 +38,7 @@ RichDocument Parser::read() {
         rewind();
     }
     flushPending();
+    finishFontEntry();
     if (cur_.dest == Dest::FontTable || cur_.dest == Dest::ColorTable) {
         // The input ended in a table: its last entry ends as if its group had closed.
         const Dest closing = cur_.dest;
@@ -218,16 +219,16 @@ void Parser::onKeyword(const Keyword& keyword, bool hasParam, int param,
         cur_.dest = Dest::Upr;
         break;
     case Kw::Ansi:
-        // The document's code page is set in its header; the writer writes one, so words met
-        // later (in a table, after the text began) change nothing.
-        if (bodyStarted_ || cur_.dest != Dest::Text || cur_.kept) {
+        // The document's code page is set in its header, before the font table; the writer
+        // writes one, so words met later (in a table, after the text began) change nothing.
+        if (!headerCodePageOpen()) {
             break;
         }
         docCodePage_ = static_cast<int>(keyword.value);
         codePage_ = nullptr;
         break;
     case Kw::AnsiCpg:
-        if (bodyStarted_ || cur_.dest != Dest::Text || cur_.kept) {
+        if (!headerCodePageOpen()) {
             break;
         }
         if (hasParam && param > 0 && isSupportedCodePage(param)) {

@@ -179,6 +179,9 @@ private:
     // Ends a table that the content about to come does not belong to; false when the reader goes
     // back to read what follows the table's last row again, and the content is not to be taken.
     bool beforeContent();
+    bool headerCodePageOpen() const {
+        return !bodyStarted_ && fontTableAt_ == npos && cur_.dest == Dest::Text && !cur_.kept;
+    }
     void forgetGroupWordsInPrologue();
     // Inside a field whose result has not begun: what is read there is kept with the field's RTF.
     bool inFieldBeforeResult() const { return !fields_.empty() && !fields_.back().hasResult; }

@@ -294,6 +294,7 @@ void Parser::endParagraph() {
         flushPending();
     }
     flushRunText();
+    contentInGroup_ = true; // a group kept from here on does not hold this paragraph's end
     listTextSeen_ = false;
     labelDone_ = false;
     paraStart_ = offset(p_);
