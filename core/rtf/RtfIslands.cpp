@@ -201,8 +201,8 @@ void Parser::onField() {
 
 void Parser::onFieldResult() {
     if (fields_.empty() || fields_.back().depth + 1 != stack_.size() || cur_.kept ||
-        cur_.dest != Dest::Text || fields_.back().hasResult) {
-        return; // its text is read as any group's; a field has one result
+        cur_.dest != Dest::Text || fields_.back().hasResult || contentInGroup_) {
+        return; // its text is read as any group's; a field has one result, at its group's start
     }
     FieldGroup& field = fields_.back();
     field.hasResult = true;

@@ -38,23 +38,25 @@ RichDocument Parser::read() {
         rewind();
     }
     flushPending();
-    finishFontEntry();
-    if (cur_.dest == Dest::FontTable || cur_.dest == Dest::ColorTable) {
-        // The input ended in a table: its last entry ends as if its group had closed.
+    // Groups the input left open close with it, innermost first: a table's last entry ends, and
+    // kept groups are kept to the end. The last paragraph keeps the format it was read with.
+    const State innermost = cur_;
+    while (!stack_.empty()) {
+        const std::size_t depth = stack_.size();
         const Dest closing = cur_.dest;
-        cur_.dest = Dest::Text;
+        cur_ = stack_.back();
+        stack_.pop_back();
         onTableGroupClosed(closing);
-    }
-    // Groups the input left open: kept groups end with it.
-    while (!keptGroups_.empty()) {
-        const KeptGroup group = keptGroups_.back();
-        keptGroups_.pop_back();
-        while (stack_.size() >= group.depth) {
-            cur_ = stack_.back();
-            stack_.pop_back();
+        while (!keptGroups_.empty() && keptGroups_.back().depth >= depth) {
+            const KeptGroup group = keptGroups_.back();
+            keptGroups_.pop_back();
+            finishKeptGroup(group);
         }
-        finishKeptGroup(group);
     }
+    const Dest outer = cur_.dest;
+    cur_.dest = Dest::Text;
+    onTableGroupClosed(outer);
+    cur_.para = innermost.para;
     fields_.clear();
     endParagraph();
     finishHeader();
