@@ -479,8 +479,8 @@ bool Parser::closeGroup() {
         }
     }
     const Dest closing = cur_.dest;
-    if (pending_ && (stack_.back().dest != closing || stack_.back().kept != cur_.kept)) {
-        flushPending(); // half a surrogate pair never reaches another destination
+    if (pending_) {
+        flushPending(); // half a surrogate pair never leaves its group
     }
     cur_ = stack_.back();
     stack_.pop_back();
