@@ -1,6 +1,7 @@
 #include "platform/EditorText.h"
 
 #include "platform/EditorMarks.h"
+#include "platform/RichTextBridge.h"
 
 #include <QKeyEvent>
 #include <QMimeData>
@@ -220,6 +221,7 @@ void setEditorText(QTextDocument& document, const QString& text) {
     cursor.endEditBlock();
     document.setUndoRedoEnabled(undoable);
     document.clearUndoRedoStacks();
+    forgetDocumentHeader(document);
 }
 
 void insertEditorText(QTextCursor& cursor, const QString& text) {

@@ -24,6 +24,7 @@ namespace quillon {
 // same number as the one before it starts a new line: that is what the user typed.
 
 // Replaces the whole document with `text`, in the default formats, and clears its undo history.
+// What it holds is a new document: the RTF header it was read with is forgotten.
 void setEditorText(QTextDocument& document, const QString& text);
 
 // Inserts editor text at the cursor as one undo step, in the cursor's character format. Lines are
