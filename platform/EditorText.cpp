@@ -1,6 +1,7 @@
 #include "platform/EditorText.h"
 
 #include "platform/EditorMarks.h"
+#include "platform/RichFormats.h"
 #include "platform/RichTextBridge.h"
 
 #include <QKeyEvent>
@@ -119,7 +120,8 @@ void addCutsOf(const QTextBlock& block, std::vector<Cut>& cuts) {
         ++fragments;
         while (fragmentEnd - pieceStart > pieceCharacters) {
             const int offset = pieceStart - blockPosition;
-            pieceStart = blockPosition + int(cutBetween(text, offset + 1, offset + pieceCharacters));
+            pieceStart =
+                blockPosition + int(cutBetween(text, offset + 1, offset + pieceCharacters));
             cutAt(pieceStart);
             fragments = 1;
         }
@@ -147,9 +149,12 @@ void appendBlockText(QString& text, const QTextBlock& block, int from, int to,
         if (end <= start)
             continue;
         const char16_t code = markedCode(fragment.charFormat());
+        const std::shared_ptr<const Island> island = islandOf(fragment.charFormat());
         for (const QChar c : QStringView(whole).mid(start - blockPosition, end - start)) {
             if (c == objectReplacement && code != 0)
                 text += QChar(code);
+            else if (c == objectReplacement && island)
+                text += shownTextOf(*island, lineBreak);
             else if (c == lineSeparator)
                 text += lineBreak; // typed as Shift+Enter
             else

@@ -26,6 +26,7 @@ constexpr double cellPadding = 3;
 constexpr qint64 largestDecodedPixels = 16'000'000;
 constexpr int decodeLimitMegabytes = 64;
 constexpr int cachedKilobytes = 64 * 1024;
+constexpr int cachedTables = 256;
 // Tables this large are shown in part; the rest is still kept and written back.
 constexpr std::size_t shownRows = 500;
 constexpr std::size_t shownCells = 64;
@@ -154,8 +155,7 @@ void drawBox(QPainter& painter, const QRectF& rect, const QString& label) {
 }
 
 void drawTable(QPainter& painter, const QRectF& rect, const std::vector<TableRow>& rows,
-               const QFont& font) {
-    const TableLayout table = tableLayoutOf(rows, font);
+               const TableLayout& table, const QFont& font) {
     painter.setFont(font);
     double top = rect.top();
     for (std::size_t r = 0; r < table.widths.size(); ++r) {
@@ -190,10 +190,16 @@ QFont fontOf(const QTextDocument* document, const QTextFormat& format) {
     return format.toCharFormat().font().resolve(document ? document->defaultFont() : QFont());
 }
 
-// The decoded pictures, by island, as long as the island lives.
+// The decoded pictures and the tables' layouts, by island, as long as the island lives: a large
+// table takes a while to measure, and it is measured at every layout and drawn at every paint.
 struct CachedPicture {
     std::weak_ptr<const Island> island;
     QImage image;
+};
+struct CachedTable {
+    std::weak_ptr<const Island> island;
+    QFont font;
+    TableLayout layout;
 };
 
 class IslandPainter final : public QObject, public QTextObjectInterface {
@@ -205,7 +211,11 @@ public:
 
     QSizeF intrinsicSize(QTextDocument* document, int, const QTextFormat& format) override {
         const auto island = islandOf(format);
-        return island ? islandSize(*island, fontOf(document, format)) : QSizeF();
+        if (!island)
+            return {};
+        const QFont font = fontOf(document, format);
+        return island->table.empty() || island->hidden ? islandSize(*island, font)
+                                                       : tableOf(island, font).size;
     }
 
     void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int,
@@ -223,7 +233,7 @@ public:
             else
                 drawBox(*painter, rect, kindName(island->picture->kind));
         } else if (!island->table.empty()) {
-            drawTable(*painter, rect, island->table, font);
+            drawTable(*painter, rect, island->table, tableOf(island, font), font);
         } else if (!island->text.empty()) {
             painter->setPen(format.toCharFormat().foreground().color());
             painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, shownText(*island));
@@ -247,7 +257,17 @@ private:
         return image;
     }
 
+    const TableLayout& tableOf(const std::shared_ptr<const Island>& island, const QFont& font) {
+        if (const CachedTable* cached = tables_.object(island.get());
+            cached && cached->island.lock() == island && cached->font == font)
+            return cached->layout;
+        auto* table = new CachedTable{island, font, tableLayoutOf(island->table, font)};
+        tables_.insert(island.get(), table);
+        return table->layout;
+    }
+
     QCache<const Island*, CachedPicture> pictures_{cachedKilobytes};
+    QCache<const Island*, CachedTable> tables_{cachedTables};
 };
 
 } // namespace

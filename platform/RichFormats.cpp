@@ -181,6 +181,17 @@ std::shared_ptr<const Island> islandOf(const QTextFormat& format) {
     return format.property(islandProperty).value<IslandHandle>().island;
 }
 
+QString shownTextOf(const Island& island, const QString& lineBreak) {
+    QString text = textOfUtf8(island.text);
+    for (std::size_t row = 0; row < island.table.size(); ++row) {
+        if (row > 0)
+            text += lineBreak;
+        for (const TableCell& cell : island.table[row].cells)
+            text += textOfUtf8(cell.text) + u'\t';
+    }
+    return text;
+}
+
 QTextCharFormat typingFormat(QTextCharFormat before, const QTextCharFormat& after) {
     if (before.objectType() == islandObjectType)
         before.clearProperty(QTextFormat::ObjectType);

@@ -41,6 +41,11 @@ QTextCharFormat anchorFormatOf(const CharFormat& format, std::shared_ptr<const I
 // The island whose anchor has this format; null for any other character.
 std::shared_ptr<const Island> islandOf(const QTextFormat& format);
 
+// The text shown in an island's place, as the editor's text holds it: a list label's or a
+// footnote mark's text, a table's cells each followed by a tab with `lineBreak` between rows, and
+// nothing for most islands.
+QString shownTextOf(const Island& island, const QString& lineBreak);
+
 // The format text typed at a caret takes, from the format of the character before it
 // (`before`) and of the one after it (`after`): never an island, and outside a field (a link)
 // when the caret is at the field's end.

@@ -6,7 +6,9 @@
 #include "platform/TRichEdit.h"
 #include "support/TestFiles.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QDir>
 #include <QImage>
 #include <QRegularExpression>
@@ -315,6 +317,31 @@ private slots:
         }
         QCOMPARE(linked, QStringLiteral("he!re"));
         QCOMPARE(unlinked, QStringLiteral("see  now"));
+    }
+
+    // Text() and the clipboard hold what is shown in an island's place, never U+FFFC.
+    void theTextHoldsWhatIsShownInAnIslandsPlace_data() {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a picture")
+            << "a" + redPictureRtf(600, 300) + "b\\par" << QStringLiteral("ab\r\n");
+        QTest::newRow("a table")
+            << QByteArray("a\\par\\trowd\\cellx1500\\cellx3000 one\\cell two\\cell\\row\n"
+                          "\\trowd\\cellx1500 three\\cell\\row b\\par")
+            << QStringLiteral("a\r\none\ttwo\t\r\nthree\t\r\nb\r\n");
+    }
+
+    void theTextHoldsWhatIsShownInAnIslandsPlace() {
+        QFETCH(QByteArray, rtf);
+        QFETCH(QString, text);
+        const QString name = folder.filePath(QStringLiteral("islands.rtf"));
+        QVERIFY(writeBytes(name, "{\\rtf1\\ansi " + rtf + "}"));
+        editor->Lines().LoadFromFile(name);
+        QCOMPARE(editor->Text(), text);
+        editor->SelectAll();
+        editor->CopyToClipboard();
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     }
 
     void aNewDocumentHasNoHeaderOfTheOldOne() {
