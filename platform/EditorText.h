@@ -41,7 +41,8 @@ QString editorText(const QTextDocument& document);
 // The text between two positions, lines separated by `lineBreak`.
 QString editorText(const QTextDocument& document, int from, int to, const QString& lineBreak);
 
-// The text of the selection, as the clipboard is given it.
+// The text of the selection, as the clipboard is given it: an island (RichFormats.h) as the text
+// shown in its place, since the clipboard cannot carry the island itself.
 QMimeData* editorMimeData(const QTextCursor& selection);
 
 // Whether the block continues the line of the block before it.

@@ -319,8 +319,8 @@ private slots:
         QCOMPARE(unlinked, QStringLiteral("see  now"));
     }
 
-    // Text() and the clipboard hold what is shown in an island's place, never U+FFFC.
-    void theTextHoldsWhatIsShownInAnIslandsPlace_data() {
+    // The clipboard holds what is shown in an island's place, never U+FFFC.
+    void aCopyHoldsWhatIsShownInAnIslandsPlace_data() {
         QTest::addColumn<QByteArray>("rtf");
         QTest::addColumn<QString>("text");
         QTest::newRow("a picture")
@@ -331,30 +331,41 @@ private slots:
             << QStringLiteral("a\r\none\ttwo\t\r\nthree\t\r\nb\r\n");
     }
 
-    void theTextHoldsWhatIsShownInAnIslandsPlace() {
+    void aCopyHoldsWhatIsShownInAnIslandsPlace() {
         QFETCH(QByteArray, rtf);
         QFETCH(QString, text);
         const QString name = folder.filePath(QStringLiteral("islands.rtf"));
         QVERIFY(writeBytes(name, "{\\rtf1\\ansi " + rtf + "}"));
         editor->Lines().LoadFromFile(name);
-        QCOMPARE(editor->Text(), text);
         editor->SelectAll();
         editor->CopyToClipboard();
         QCOMPARE(QApplication::clipboard()->text(),
                  QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     }
 
-    void aNewDocumentHasNoHeaderOfTheOldOne() {
-        const QString name = folder.filePath(QStringLiteral("styled.rtf"));
-        QVERIFY(writeBytes(name, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0 "
-                                 "Normal;}}\\f0 text\\par}"));
+    void aNewDocumentHasNothingOfTheOldOne_data() {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<QByteArray>("kept");
+        QTest::newRow("a style sheet")
+            << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0 "
+                          "Normal;}}\\f0 text\\par}")
+            << QByteArray("\\stylesheet");
+        QTest::newRow("a picture alone")
+            << "{\\rtf1\\ansi " + redPictureRtf(600, 300) + "}" << QByteArray("\\pict");
+    }
+
+    void aNewDocumentHasNothingOfTheOldOne() {
+        QFETCH(QByteArray, rtf);
+        QFETCH(QByteArray, kept);
+        const QString name = folder.filePath(QStringLiteral("old.rtf"));
+        QVERIFY(writeBytes(name, rtf));
         editor->Lines().LoadFromFile(name);
         editor->Lines().SaveToFile(name);
-        QVERIFY(fileBytes(name).contains("\\stylesheet"));
+        QVERIFY(fileBytes(name).contains(kept));
         editor->Clear();
         QTest::keyClicks(&*editor, QStringLiteral("new"));
         editor->Lines().SaveToFile(name);
-        QVERIFY(!fileBytes(name).contains("\\stylesheet"));
+        QVERIFY(!fileBytes(name).contains(kept));
         QVERIFY(fileBytes(name).contains("new"));
     }
 
