@@ -425,13 +425,16 @@ private slots:
         QVERIFY(!editor->viewport()->grab().isNull());
     }
 
-    // Offscreen pictures of corpus files, written into the build folder to be looked at.
+    // Offscreen pictures of corpus files with pictures, tables, links, superscript and
+    // subscript, written into the build folder to be looked at.
     void corpusPicturesAndTablesAreShown_data() {
         QTest::addColumn<QString>("file");
         if (corpusFolder().isEmpty())
             QSKIP("QUILLON_RTF_CORPUS names no folder of RTF files");
         for (const char* file : {"rtfjs__simplepngbin.rtf", "tika__testRTFTableCellSeparation.rtf",
-                                 "striprtf-py__pages_table.rtf", "tika__testRTFRegularImages.rtf"})
+                                 "striprtf-py__pages_table.rtf", "tika__testRTFRegularImages.rtf",
+                                 "rtfjs__superscript-subscript.rtf", "tika__testRTFHyperlink.rtf",
+                                 "tika__testRTF.rtf"})
             QTest::newRow(file) << QDir(corpusFolder()).filePath(QString::fromLatin1(file));
     }
 
