@@ -9,6 +9,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <iterator>
+#include <unordered_map>
 
 Q_DECLARE_METATYPE(std::shared_ptr<const quillon::DocumentHeader>)
 
@@ -23,10 +24,28 @@ std::shared_ptr<const DocumentHeader> headerOf(const QTextDocument& document) {
     return document.property(headerProperty).value<std::shared_ptr<const DocumentHeader>>();
 }
 
+// The model's formats of the document's character formats, each worked out once: a document has
+// few formats and many fragments, and runs of one format share its raw control words.
+class FormatsOfDocument final {
+public:
+    explicit FormatsOfDocument(const QFont& defaultFont) : defaultFont_(defaultFont) {}
+
+    const CharFormat& of(const QTextFragment& piece) {
+        auto [known, added] = formats_.try_emplace(piece.charFormatIndex());
+        if (added)
+            known->second = charFormatOf(piece.charFormat(), defaultFont_);
+        return known->second;
+    }
+
+private:
+    const QFont& defaultFont_;
+    std::unordered_map<int, CharFormat> formats_;
+};
+
 // The runs of one fragment: its text, and each island anchor in it as a run of its own.
-void appendRunsOf(const QTextFragment& piece, const QFont& defaultFont, std::vector<Run>& runs) {
+void appendRunsOf(const QTextFragment& piece, FormatsOfDocument& formats, std::vector<Run>& runs) {
     const QTextCharFormat chars = piece.charFormat();
-    const CharFormat format = charFormatOf(chars, defaultFont);
+    const CharFormat& format = formats.of(piece);
     std::shared_ptr<const Island> island = islandOf(chars);
     if (!island) {
         runs.push_back(Run{restoredText(piece.text(), chars).toStdString(), format});
@@ -77,6 +96,7 @@ void fillTextDocument(QTextDocument& target, const RichDocument& source) {
 
 RichDocument richDocumentOf(const QTextDocument& source, const QFont& defaultFont) {
     RichDocument document;
+    FormatsOfDocument formats(defaultFont);
     if (const auto header = headerOf(source))
         document.header = *header;
     for (QTextBlock block = source.begin(); block.isValid(); block = block.next()) {
@@ -87,7 +107,7 @@ RichDocument richDocumentOf(const QTextDocument& source, const QFont& defaultFon
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
             const QTextFragment piece = fragment.fragment();
             if (piece.isValid() && piece.length() > 0)
-                appendRunsOf(piece, defaultFont, paragraph.runs);
+                appendRunsOf(piece, formats, paragraph.runs);
         }
         if (continued)
             std::move(paragraph.runs.begin(), paragraph.runs.end(),
