@@ -2,6 +2,7 @@
 
 #include "core/composer/AppendRule.h"
 #include "platform/EditorText.h"
+#include "platform/IslandTyping.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -35,6 +36,7 @@ TRichEdit::TRichEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(this, &QPlainTextEdit::textChanged, this, &TRichEdit::OnChange);
     keepPieceBoundariesOutOfReach(*this);
+    keepIslandsOutOfTyping(*this);
 }
 
 QString TRichEdit::Text() const {
