@@ -2,13 +2,13 @@
 #include "core/rtf/RtfReader.h"
 #include "core/rtf/RtfWriter.h"
 #include "platform/EditorText.h"
+#include "platform/ParagraphLayout.h"
 #include "platform/RichTextBridge.h"
 #include "platform/SafeFile.h"
 #include "platform/TRichEdit.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QPlainTextDocumentLayout>
 #include <QTextDocument>
 #include <memory>
 
@@ -49,7 +49,7 @@ void RichEditLines::LoadFromFile(const QString& fileName) {
     // The new text is laid out in a document of its own and only then handed to the editor,
     // which is much faster than filling the document the editor shows.
     auto document = std::make_unique<QTextDocument>();
-    document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
+    document->setDocumentLayout(new ParagraphLayout(document.get()));
     document->setDefaultFont(editor_.font());
     auto encoding = TextEncoding::Utf8;
     // A file that is not RTF is read once more as plain text.

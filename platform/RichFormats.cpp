@@ -70,6 +70,26 @@ QString textOfUtf8(std::string_view utf8) {
 
 QTextBlockFormat blockFormatOf(const ParagraphFormat& format) {
     QTextBlockFormat block;
+    // What the layout shows (pixels at 96 dots per inch: 15 twips each); the model's own values
+    // ride beside, so that they come back exactly.
+    constexpr qreal twipsPerPixel = 15;
+    switch (format.alignment) {
+    case Alignment::Left:
+        block.setAlignment(Qt::AlignLeft);
+        break;
+    case Alignment::Center:
+        block.setAlignment(Qt::AlignHCenter);
+        break;
+    case Alignment::Right:
+        block.setAlignment(Qt::AlignRight);
+        break;
+    case Alignment::Justified:
+        block.setAlignment(Qt::AlignJustify);
+        break;
+    }
+    block.setLeftMargin(format.leftIndentTwips / twipsPerPixel);
+    block.setRightMargin(format.rightIndentTwips / twipsPerPixel);
+    block.setTextIndent(format.firstLineIndentTwips / twipsPerPixel);
     block.setProperty(alignmentProperty, static_cast<int>(format.alignment));
     block.setProperty(leftIndentProperty, format.leftIndentTwips);
     block.setProperty(rightIndentProperty, format.rightIndentTwips);

@@ -434,7 +434,8 @@ private slots:
         for (const char* file : {"rtfjs__simplepngbin.rtf", "tika__testRTFTableCellSeparation.rtf",
                                  "striprtf-py__pages_table.rtf", "tika__testRTFRegularImages.rtf",
                                  "rtfjs__superscript-subscript.rtf", "tika__testRTFHyperlink.rtf",
-                                 "tika__testRTF.rtf"})
+                                 "tika__testRTF.rtf", "rtfjs__homeaudiometer.rtf",
+                                 "rtfpipe__Issue23.rtf", "striprtf-r__amenimo.rtf"})
             QTest::newRow(file) << QDir(corpusFolder()).filePath(QString::fromLatin1(file));
     }
 
