@@ -327,6 +327,7 @@ void Parser::startTable() {
         table_.paragraph = cur_.para;
     }
     table_.footnotesAtStart = footnotes_; // what is read again is counted again
+    unusedWords_.clear();                 // the table's RTF holds them
 }
 
 void Parser::endCell() {
@@ -415,6 +416,9 @@ void Parser::rewind() {
     }
     while (!fields_.empty() && fields_.back().depth > depth) {
         fields_.pop_back();
+    }
+    while (!unusedWords_.empty() && unusedWords_.back().depth > depth) {
+        unusedWords_.pop_back();
     }
     footnotes_ = rewindTo_ == table_.start ? table_.footnotesAtStart : table_.footnotesAtEnd;
     p_ = begin_ + rewindTo_;

@@ -204,6 +204,27 @@ void Parser::onUnknownWord(const unsigned char* start) {
     }
     keepWord(cur_.chars.extra, start);
     dirty_ = true;
+    // Until text takes it, the word is kept here too, in case nothing ever does.
+    const std::size_t depth = stack_.size();
+    if (unusedWords_.empty() || unusedWords_.back().depth != depth) {
+        unusedWords_.push_back({depth, {}});
+    }
+    unusedWords_.back().words.append(reinterpret_cast<const char*>(start),
+                                     offset(p_) - offset(start));
+}
+
+// Words of this group that no text took, about to be forgotten (by \plain, or the group's end):
+// kept where they stood, as an island.
+void Parser::keepUnusedWords() {
+    if (unusedWords_.empty() || unusedWords_.back().depth != stack_.size()) {
+        return;
+    }
+    Island island;
+    island.rtf = std::move(unusedWords_.back().words);
+    unusedWords_.pop_back();
+    island.label = "RTF";
+    island.hidden = true;
+    placeIsland(std::move(island), Keep::Other);
 }
 
 void Parser::onKeyword(const Keyword& keyword, bool hasParam, int param,
@@ -482,6 +503,7 @@ bool Parser::closeGroup() {
     if (pending_) {
         flushPending(); // half a surrogate pair never leaves its group
     }
+    keepUnusedWords();
     cur_ = stack_.back();
     stack_.pop_back();
     contentInGroup_ = true;

@@ -179,6 +179,7 @@ private:
     // Ends a table that the content about to come does not belong to; false when the reader goes
     // back to read what follows the table's last row again, and the content is not to be taken.
     bool beforeContent();
+    void keepUnusedWords();
     bool headerCodePageOpen() const {
         return !bodyStarted_ && fontTableAt_ == npos && cur_.dest == Dest::Text && !cur_.kept;
     }
@@ -236,6 +237,12 @@ private:
     int utf8Have_ = 0;
     int utf8Need_ = 0;
     int footnotes_ = 0;
+    // Character words of the body that no text has taken yet, by the depth of their group.
+    struct UnusedWords {
+        std::size_t depth;
+        std::string words;
+    };
+    std::vector<UnusedWords> unusedWords_;
 
     std::vector<ListDefinition> lists_;
     std::unordered_map<int, std::size_t> listById_; // \listid -> index in lists_

@@ -70,6 +70,9 @@ bool Parser::onFormatKeyword(const Keyword& keyword, bool hasParam, int param,
         cur_.para.firstLineIndentTwips = param;
         return true;
     case Kw::Plain: {
+        if (cur_.dest == Dest::Text && !cur_.kept && !table_.active) {
+            keepUnusedWords();
+        }
         RawRtf field = std::move(chars.field);
         std::string linkTarget = std::move(chars.linkTarget);
         chars = CharState{};
@@ -214,6 +217,7 @@ void Parser::keepWord(RawRtf& extra, const unsigned char* start) {
 
 void Parser::resolveRun() {
     dirty_ = false;
+    unusedWords_.clear(); // the text that follows takes them
     if (runs_.empty() && cur_.listStyle != 0 && !listTextSeen_ && !labelDone_) {
         labelDone_ = true;
         if (isBulletList(cur_.listStyle, cur_.listLevel)) {

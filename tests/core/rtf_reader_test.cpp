@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -277,6 +278,24 @@ std::vector<HostileCase> hostileCases() {
         {"a picture of a huge size", "{\\rtf1 a{\\pict\\jpegblip\\picwgoal2147483647\\pichgoal-9 ffd8}b}",
          "ab"},
     };
+}
+
+// Words the model does not hold and no text takes before \plain or the group's end (section
+// settings after \sect, as word processors write them) are kept where they stood.
+TEST(RtfReader, WordsNoTextTakesAreKept) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"{\\rtf1 a\\sect \\sectd\\sbknone\\linex0\\pard\\plain b}", "a\nb"},
+        {"{\\rtf1 a{\\sectd\\sbknone\\linex0}b}", "ab"},
+    };
+    for (const auto& [rtf, text] : cases) {
+        SCOPED_TRACE(rtf);
+        const std::optional<RichDocument> document = quillon::readRtf(rtf);
+        ASSERT_TRUE(document.has_value());
+        EXPECT_EQ(quillon::visibleText(*document), text);
+        const std::string written = quillon::writeRtf(*document);
+        EXPECT_NE(written.find("\\sectd\\sbknone\\linex0"), std::string::npos) << written;
+        EXPECT_TRUE(quillon::readRtf(written) == document) << written;
+    }
 }
 
 // What the reader keeps as islands, the writer writes back byte for byte, whatever it held.

@@ -17,13 +17,17 @@ if [ ! -d "$corpus" ]; then
 fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-mkdir -p "$scratch/original" "$scratch/saved" "$scratch/html-original" "$scratch/html-saved"
+# Both sets sit at the same depth in folders of the same name, so that LibreOffice writes the
+# documents' relative links the same way for both.
+original="$scratch/before/document"
+saved="$scratch/after/document"
+mkdir -p "$original" "$saved" "$scratch/before/html" "$scratch/after/html"
 
 pairs=()
 for file in "$corpus"/*.rtf; do
   name=$(basename "$file")
-  cp "$file" "$scratch/original/$name"
-  pairs+=("$file" "$scratch/saved/$name")
+  cp "$file" "$original/$name"
+  pairs+=("$file" "$saved/$name")
 done
 QT_QPA_PLATFORM=offscreen "$resave" "${pairs[@]}"
 
@@ -31,10 +35,10 @@ convert() {
   soffice -env:UserInstallation="file://$scratch/profile" --headless --convert-to html \
     --outdir "$1" "${@:2}" > "$scratch/soffice.log" 2>&1
 }
-convert "$scratch/html-original" "$scratch"/original/*.rtf
-convert "$scratch/html-saved" "$scratch"/saved/*.rtf
+convert "$scratch/before/html" "$original"/*.rtf
+convert "$scratch/after/html" "$saved"/*.rtf
 
-python3 - "$scratch/html-original" "$scratch/html-saved" <<'PY'
+python3 - "$scratch/before/html" "$scratch/after/html" <<'PY'
 import os
 import re
 import sys
@@ -42,6 +46,10 @@ from html.parser import HTMLParser
 
 # Files LibreOffice itself reads differently before and after, for reasons outside the editor.
 EXCLUDED = {
+    # Its fonts say \fcharset1, "the default charset"; LibreOffice reads byte 0x94 in them as an
+    # unknown character (U+FFFD), where the editor, like other readers, takes the document's
+    # Windows-1252 and reads a closing quotation mark, which it then saves as that character.
+    "tika__testRTFHyperlinkAndStyles": "LibreOffice cannot read \\fcharset1 text",
 }
 
 BLOCKS = {"p", "h1", "h2", "h3", "h4", "h5", "h6", "li", "div"}
@@ -105,6 +113,17 @@ def facts(path):
     return summary.facts()
 
 
+def difference(before, after):
+    """Where two values part, with a little of what is around."""
+    index = 0
+    while index < min(len(before), len(after)) and before[index] == after[index]:
+        index += 1
+    if isinstance(before, str):
+        return f"at {index}: {before[max(0, index - 30):index + 50]!r} -> {after[max(0, index - 30):index + 50]!r}"
+    return f"{len(before)} -> {len(after)} items, first differing at {index}: " \
+           f"{before[index:index + 3]} -> {after[index:index + 3]}"
+
+
 original_dir, saved_dir = sys.argv[1], sys.argv[2]
 names = sorted(n for n in os.listdir(original_dir) if n.endswith(".html"))
 failures, matched, still_differ = [], 0, []
@@ -121,8 +140,7 @@ for name in names:
             still_differ.append(f"{stem}: excluded, but now the same: remove it from EXCLUDED")
         continue
     if differences:
-        details = "; ".join(f"{key}: {str(before[key])[:200]!r} -> {str(after[key])[:200]!r}"
-                            for key in differences)
+        details = "; ".join(f"{key}: {difference(before[key], after[key])}" for key in differences)
         failures.append(f"{stem}: {details}")
     else:
         matched += 1
