@@ -74,7 +74,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::TForm1>
     quillon::buildMenus<TForm1>(this, menuBar(), mainMenu);
     quillon::setFormMenuBar(this, menuBar());
     WordWrap1->setCheckable(true);
-    quillon::onEvent(re1, &quillon::TRichEdit::OnChange, this, [this] { re1Change(); });
+    re1->OnChange(this, [this] { re1Change(); });
 
     const auto openFilter = quillon::toQString(quillon::filters::openFilter);
     od1.Filter = openFilter;

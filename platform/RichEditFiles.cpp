@@ -50,7 +50,7 @@ void RichEditLines::LoadFromFile(const QString& fileName) {
     // which is much faster than filling the document the editor shows.
     auto document = std::make_unique<QTextDocument>();
     document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
-    document->setDefaultFont(editor_.font());
+    document->setDefaultFont(editor_.Font());
     auto encoding = TextEncoding::Utf8;
     // A file that is not RTF is read once more as plain text.
     std::optional<RichDocument> rich;
@@ -80,7 +80,7 @@ void RichEditLines::SaveToFile(const QString& fileName) {
         bytes = std::move(encoded.bytes);
         editor_.setPlainEncoding(encoded.encoding);
     } else {
-        bytes = writeRtf(richDocumentOf(*editor_.document(), editor_.font()));
+        bytes = writeRtf(richDocumentOf(*editor_.document(), editor_.Font()));
     }
     BusyCursor busy(bytes.size());
     saveFileSafely(localName(fileName), bytes);

@@ -33,7 +33,6 @@ TRichEdit::TRichEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    connect(this, &QPlainTextEdit::textChanged, this, &TRichEdit::OnChange);
     keepPieceBoundariesOutOfReach(*this);
 }
 
