@@ -112,8 +112,9 @@ void TForm1::FormShow() {
         quillon::TRegistry registry;
         quillon::readSettingsAtStart(registry, Settings);
     }
-    for (const char* name : {"Asembler1", "C1", "Pascal1", "BASIC1", "Save1", "Undo1"})
-        item(name)->setEnabled(false);
+    for (QAction* menuItem : {Asembler1, C1, Pascal1, BASIC1, Save1, Undo1}) {
+        menuItem->setEnabled(false);
+    }
     setWindowTitle(quillon::toQString(quillon::captions::startup));
     const QString storedFont = quillon::toQString(Settings.Font).left(storedFontNameLimit);
     if (!storedFont.isEmpty()) {
