@@ -89,7 +89,7 @@ QAction* Thtm1::item(const char* name) const {
 }
 
 QPushButton* Thtm1::button(const char* name) const {
-    return findChild<QPushButton*>(QString::fromUtf8(name));
+    return findChild<QPushButton*>(quillon::toQString(name));
 }
 
 void Thtm1::FormShow() {

@@ -1,7 +1,8 @@
-#include "core/text/PlainText.h"
 #include "core/rtf/RtfReader.h"
 #include "core/rtf/RtfWriter.h"
+#include "core/text/PlainText.h"
 #include "platform/EditorText.h"
+#include "platform/QtStrings.h"
 #include "platform/RichTextBridge.h"
 #include "platform/SafeFile.h"
 #include "platform/TRichEdit.h"
@@ -62,7 +63,7 @@ void RichEditLines::LoadFromFile(const QString& fileName) {
         // Each form of the text is let go as soon as the next exists, to keep the peak low.
         DecodedText decoded = decodePlainText(bytes);
         std::string().swap(bytes);
-        QString text = QString::fromUtf8(decoded.text);
+        QString text = toQString(decoded.text);
         std::string().swap(decoded.text);
         setEditorText(*document, text);
         encoding = decoded.encoding;
@@ -76,7 +77,7 @@ void RichEditLines::SaveToFile(const QString& fileName) {
     std::string bytes;
     if (editor_.PlainText()) {
         EncodedText encoded =
-            encodePlainText(editor_.Text().toStdString(), editor_.plainEncoding());
+            encodePlainText(toUtf8String(editor_.Text()), editor_.plainEncoding());
         bytes = std::move(encoded.bytes);
         editor_.setPlainEncoding(encoded.encoding);
     } else {

@@ -2,6 +2,7 @@
 
 #include "core/composer/AppendRule.h"
 #include "platform/EditorText.h"
+#include "platform/QtStrings.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -151,10 +152,10 @@ void toggleWordWrap(QAction& item, TRichEdit& editor) {
 void RichEditLines::Add(const QString& line) {
     // The text ends with a line break when its last line is empty.
     const std::string insertion =
-        appendInsertion(lastLineIsEmpty(*editor_.document()), line.toStdString());
+        appendInsertion(lastLineIsEmpty(*editor_.document()), toUtf8String(line));
     QTextCursor end(editor_.document());
     end.movePosition(QTextCursor::End);
-    insertEditorText(end, QString::fromStdString(insertion));
+    insertEditorText(end, toQString(insertion));
     editor_.document()->clearUndoRedoStacks();
 }
 
