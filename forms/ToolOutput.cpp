@@ -7,6 +7,7 @@
 #include "platform/Application.h"
 #include "platform/EditorText.h"
 #include "platform/Menus.h"
+#include "platform/QtStrings.h"
 #include "platform/Shell.h"
 #include "platform/TRichEdit.h"
 #include "platform/ToolRun.h"
@@ -282,7 +283,7 @@ void TToolOutput::lineActivated(const Run& run, int row) {
 }
 
 void TToolOutput::goTo(const Run& run, const quillon::ToolMessage& message) {
-    const QString file = QString::fromStdString(message.file);
+    const QString file = quillon::toQString(message.file);
     const QString target =
         QFileInfo(sourceFolderOf(*run.run).absoluteFilePath(file)).canonicalFilePath();
     const QString open = Form1->currentFile.isEmpty()

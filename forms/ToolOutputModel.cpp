@@ -1,5 +1,6 @@
 #include "forms/ToolOutputModel.h"
 
+#include "platform/QtStrings.h"
 #include "platform/ToolRun.h"
 
 #include <QColor>
@@ -27,7 +28,7 @@ ToolOutputModel::Line ToolOutputModel::lineFrom(std::string text) {
     Line line;
     line.message = quillon::parseToolMessage(text);
     line.severity = line.message ? line.message->severity : quillon::severityOf(text);
-    line.text = QString::fromStdString(text);
+    line.text = quillon::toQString(text);
     return line;
 }
 
@@ -35,7 +36,7 @@ void ToolOutputModel::appendOutput(const QByteArray& bytes) {
     if (finished())
         return;
     appendLines(decoder_.feed(std::string_view(bytes.constData(), bytes.size())));
-    setPending(QString::fromStdString(decoder_.pending()));
+    setPending(quillon::toQString(decoder_.pending()));
 }
 
 void ToolOutputModel::finish(const quillon::ToolEnd& end) {
@@ -92,10 +93,10 @@ void ToolOutputModel::setPending(const QString& pending) {
         endRemoveRows();
     } else if (!pending.isEmpty() && !shown) {
         beginInsertRows({}, pendingRow(), pendingRow());
-        pending_ = lineFrom(pending.toStdString());
+        pending_ = lineFrom(quillon::toUtf8String(pending));
         endInsertRows();
     } else if (!pending.isEmpty() && pending != pending_.text) {
-        pending_ = lineFrom(pending.toStdString());
+        pending_ = lineFrom(quillon::toUtf8String(pending));
         emit dataChanged(index(pendingRow()), index(pendingRow()));
     }
 }

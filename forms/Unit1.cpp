@@ -74,7 +74,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::TForm1>
     quillon::buildMenus<TForm1>(this, menuBar(), mainMenu);
     quillon::setFormMenuBar(this, menuBar());
     WordWrap1->setCheckable(true);
-    quillon::onEvent(re1, &quillon::TRichEdit::OnChange, this, [this] { re1Change(); });
+    re1->OnChange(this, [this] { re1Change(); });
 
     const auto openFilter = quillon::toQString(quillon::filters::openFilter);
     od1.Filter = openFilter;
@@ -112,8 +112,9 @@ void TForm1::FormShow() {
         quillon::TRegistry registry;
         quillon::readSettingsAtStart(registry, Settings);
     }
-    for (const char* name : {"Asembler1", "C1", "Pascal1", "BASIC1", "Save1", "Undo1"})
-        item(name)->setEnabled(false);
+    for (QAction* menuItem : {Asembler1, C1, Pascal1, BASIC1, Save1, Undo1}) {
+        menuItem->setEnabled(false);
+    }
     setWindowTitle(quillon::toQString(quillon::captions::startup));
     const QString storedFont = quillon::toQString(Settings.Font).left(storedFontNameLimit);
     if (!storedFont.isEmpty()) {

@@ -3,6 +3,7 @@
 #include "forms/Globals.h"
 #include "forms/Unit1.h"
 #include "forms/htmedit1.h"
+#include "platform/QtStrings.h"
 #include "platform/TRichEdit.h"
 #include "platform/UnsavedCopies.h"
 
@@ -32,11 +33,10 @@ bool isUnsaved(const quillon::TRichEdit& editor) {
 void keep(const QWidget* window, const quillon::TRichEdit* editor, QStringList& copies) {
     if (!window || !editor || !isUnsaved(*editor))
         return;
-    const QByteArray bytes = editor->Text().toUtf8();
-    const std::string path = quillon::keepUnsavedCopy(
-        documentName(*window).toStdString(), std::string_view(bytes.constData(), bytes.size()));
+    const std::string path = quillon::keepUnsavedCopy(quillon::toUtf8String(documentName(*window)),
+                                                      quillon::toUtf8String(editor->Text()));
     if (!path.empty())
-        copies << QString::fromStdString(path);
+        copies << quillon::toQString(path);
 }
 
 } // namespace

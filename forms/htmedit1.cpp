@@ -77,7 +77,7 @@ Thtm1::Thtm1(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::Thtm1>())
     N15->setCheckable(true);
     buildButtonRow();
     buildPopupMenus();
-    quillon::onEvent(re1, &quillon::TRichEdit::OnChange, this, [this] { re1Change(); });
+    re1->OnChange(this, [this] { re1Change(); });
 
     sd1.OverwritePrompt = true;
 }
@@ -89,7 +89,7 @@ QAction* Thtm1::item(const char* name) const {
 }
 
 QPushButton* Thtm1::button(const char* name) const {
-    return findChild<QPushButton*>(QString::fromUtf8(name));
+    return findChild<QPushButton*>(quillon::toQString(name));
 }
 
 void Thtm1::FormShow() {

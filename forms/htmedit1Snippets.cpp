@@ -36,7 +36,7 @@ void popUpOnRightClick(QWidget* receiver, QWidget* control, QMenu* menu,
 } // namespace
 
 void Thtm1::buildButtonRow() {
-    QWidget* previous = re1;
+    QWidget* previous = re1->widget();
     for (const quillon::ComposerButton& row : quillon::composerButtons()) {
         auto* pushButton = new QPushButton(quillon::toQString(row.caption), centralWidget());
         pushButton->setObjectName(quillon::toQString(row.name));
@@ -74,8 +74,8 @@ void Thtm1::buildPopupMenus() {
     pm2 = findChild<QMenu*>(QStringLiteral("pm2"));
     pm3 = findChild<QMenu*>(QStringLiteral("pm3"));
 
-    quillon::setContextPopup(re1, pm1);
-    popUpOnRightClick(re1, re1->viewport(), pm1, true);
+    quillon::setContextPopup(re1->widget(), pm1);
+    popUpOnRightClick(re1->widget(), re1->viewport(), pm1, true);
 
     for (const quillon::ComposerButton& row : quillon::composerButtons()) {
         if (row.popupMenu.empty())

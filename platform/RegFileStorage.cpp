@@ -9,43 +9,10 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace quillon {
 
 namespace {
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
-
-template <typename Call> auto retryingOnInterrupt(Call call) {
-    decltype(call()) result;
-    do {
-        result = call();
-    } while (result < 0 && errno == EINTR);
-    return result;
-}
-
-std::string folderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 int lockFile(int fd, int operation) {
     return retryingOnInterrupt([&] { return ::flock(fd, operation); });
@@ -79,7 +46,7 @@ std::optional<std::string> RegFileStorage::load() {
     // file at all (no folder yet) there is nothing to read.
     if (fd < 0 && errno != ENOENT)
         fd = ::open(lockPath_.c_str(), O_RDONLY | O_CLOEXEC);
-    FileDescriptor lock(fd);
+    Descriptor lock(fd);
     if (lock.valid() && lockFile(lock.get(), LOCK_SH) != 0)
         throw StorageError("Cannot lock " + lockPath_ + ": " + std::strerror(errno));
     auto text = currentText(filePath_);
@@ -91,7 +58,7 @@ std::optional<std::string> RegFileStorage::load() {
 bool RegFileStorage::update(const Change& change) {
     if (!makeFolders(folderOf(filePath_), 0700))
         return false;
-    FileDescriptor lock(retryingOnInterrupt(
+    Descriptor lock(retryingOnInterrupt(
         [&] { return ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); }));
     if (!lock.valid() || lockFile(lock.get(), LOCK_EX) != 0)
         return false;

@@ -1,8 +1,9 @@
-#include "core/text/PlainText.h"
 #include "core/rtf/RtfReader.h"
 #include "core/rtf/RtfWriter.h"
+#include "core/text/PlainText.h"
 #include "platform/EditorText.h"
 #include "platform/ParagraphLayout.h"
+#include "platform/QtStrings.h"
 #include "platform/RichTextBridge.h"
 #include "platform/SafeFile.h"
 #include "platform/TRichEdit.h"
@@ -50,7 +51,7 @@ void RichEditLines::LoadFromFile(const QString& fileName) {
     // which is much faster than filling the document the editor shows.
     auto document = std::make_unique<QTextDocument>();
     document->setDocumentLayout(new ParagraphLayout(document.get()));
-    document->setDefaultFont(editor_.font());
+    document->setDefaultFont(editor_.Font());
     auto encoding = TextEncoding::Utf8;
     // A file that is not RTF is read once more as plain text.
     std::optional<RichDocument> rich;
@@ -62,7 +63,7 @@ void RichEditLines::LoadFromFile(const QString& fileName) {
         // Each form of the text is let go as soon as the next exists, to keep the peak low.
         DecodedText decoded = decodePlainText(bytes);
         std::string().swap(bytes);
-        QString text = QString::fromUtf8(decoded.text);
+        QString text = toQString(decoded.text);
         std::string().swap(decoded.text);
         setEditorText(*document, text);
         encoding = decoded.encoding;
@@ -76,11 +77,11 @@ void RichEditLines::SaveToFile(const QString& fileName) {
     std::string bytes;
     if (editor_.PlainText()) {
         EncodedText encoded =
-            encodePlainText(editor_.Text().toStdString(), editor_.plainEncoding());
+            encodePlainText(toUtf8String(editor_.Text()), editor_.plainEncoding());
         bytes = std::move(encoded.bytes);
         editor_.setPlainEncoding(encoded.encoding);
     } else {
-        bytes = writeRtf(richDocumentOf(*editor_.document(), editor_.font()));
+        bytes = writeRtf(richDocumentOf(*editor_.document(), editor_.Font()));
     }
     BusyCursor busy(bytes.size());
     saveFileSafely(localName(fileName), bytes);

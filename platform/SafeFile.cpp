@@ -24,39 +24,6 @@ namespace {
 // Marks the temporary files of a save; what follows it is mkstemp's six characters.
 constexpr std::string_view temporaryMark = ".~save-";
 
-class Descriptor final {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() { reset(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    void reset(int fd = -1) {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = fd;
-    }
-    bool close() { return ::close(release()) == 0; }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
-
-template <typename Call> auto retryingOnInterrupt(Call call) {
-    decltype(call()) result;
-    do {
-        result = call();
-    } while (result < 0 && errno == EINTR);
-    return result;
-}
-
 bool writeAllAt(int fd, std::string_view bytes, off_t offset) {
     while (!bytes.empty()) {
         const ssize_t written =
@@ -101,13 +68,6 @@ std::string resolvedTarget(const std::string& fileName) {
         path = target.is_absolute() ? target : path.parent_path() / target;
     }
     return path.string();
-}
-
-std::string folderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 std::string nameOf(const std::string& path) {
@@ -238,6 +198,23 @@ bool sameOwner(const struct stat& a, const struct stat& b) {
 }
 
 } // namespace
+
+void Descriptor::reset(int fd) {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = fd;
+}
+
+bool Descriptor::close() {
+    return ::close(release()) == 0;
+}
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
 
 std::size_t largestReadableFile() {
     static const std::size_t limit = [] {

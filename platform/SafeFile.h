@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -8,6 +9,44 @@
 // The one place where the program reads and writes whole files: documents, the settings store
 // and the copies of unsaved text.
 namespace quillon {
+
+// An open file descriptor, closed when it goes.
+class Descriptor final {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    // Closes the descriptor held, if any, and holds `fd` instead.
+    void reset(int fd = -1);
+    // Closes the descriptor; false when close() fails, which may mean data was not written.
+    bool close();
+    // Gives the descriptor up without closing it.
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
+// Calls `call` again for as long as it fails (returns a negative value) with EINTR.
+template <typename Call> auto retryingOnInterrupt(Call call) {
+    decltype(call()) result;
+    do {
+        result = call();
+    } while (result < 0 && errno == EINTR);
+    return result;
+}
+
+// The folder of a path: what comes before its last slash, "/" for a name in the root and "."
+// for a bare name.
+std::string folderOf(const std::string& path);
 
 enum class ReadOutcome {
     read,

@@ -3,6 +3,7 @@
 #include "core/composer/AppendRule.h"
 #include "platform/EditorText.h"
 #include "platform/IslandTyping.h"
+#include "platform/QtStrings.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -34,7 +35,6 @@ TRichEdit::TRichEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    connect(this, &QPlainTextEdit::textChanged, this, &TRichEdit::OnChange);
     keepPieceBoundariesOutOfReach(*this);
     keepIslandsOutOfTyping(*this);
 }
@@ -154,10 +154,10 @@ void toggleWordWrap(QAction& item, TRichEdit& editor) {
 void RichEditLines::Add(const QString& line) {
     // The text ends with a line break when its last line is empty.
     const std::string insertion =
-        appendInsertion(lastLineIsEmpty(*editor_.document()), line.toStdString());
+        appendInsertion(lastLineIsEmpty(*editor_.document()), toUtf8String(line));
     QTextCursor end(editor_.document());
     end.movePosition(QTextCursor::End);
-    insertEditorText(end, QString::fromStdString(insertion));
+    insertEditorText(end, toQString(insertion));
     editor_.document()->clearUndoRedoStacks();
 }
 

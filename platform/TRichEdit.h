@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/text/PlainText.h"
+#include "platform/Application.h"
 
 #include <QAction>
 #include <QPlainTextEdit>
 #include <memory>
+#include <utility>
 
 namespace quillon {
 
@@ -31,11 +33,18 @@ private:
 
 // The rich edit control: a text editor that reads and writes plain text or RTF and shows
 // per-character formatting. Its text separates lines with CR LF.
-class TRichEdit : public QPlainTextEdit {
+//
+// The Qt control it is built on is a private base, so that its setPlainText(QString) cannot be
+// called in place of SetPlainText(bool), nor its text, wrapping or font be set past the members
+// below. widget() is the control as a widget, for layouts, focus, events and tests.
+class TRichEdit : private QPlainTextEdit {
     Q_OBJECT
 
 public:
     explicit TRichEdit(QWidget* parent = nullptr);
+
+    QWidget* widget() { return this; }
+    const QWidget* widget() const { return this; }
 
     // Plain mode reads and writes files as plain text, rich mode as RTF. Switching changes
     // nothing that is shown.
@@ -78,9 +87,26 @@ public:
     // Shows `document` in place of the current one, which is deleted; the undo history goes.
     void adoptDocument(std::unique_ptr<QTextDocument> document);
 
-signals:
-    // The text changed, by typing or by a command.
-    void OnChange();
+    // Runs `handler` through the application's guard each time the text changes, by typing or by
+    // a command, for as long as `context` lives.
+    template <typename Handler> void OnChange(QObject* context, Handler handler) {
+        onEvent(static_cast<QPlainTextEdit*>(this), &QPlainTextEdit::textChanged, context,
+                std::move(handler));
+    }
+
+    // The caret, the document and the view, which the forms and tests read and place.
+    using QPlainTextEdit::cursorRect;
+    using QPlainTextEdit::document;
+    using QPlainTextEdit::ensureCursorVisible;
+    using QPlainTextEdit::moveCursor;
+    using QPlainTextEdit::setTextCursor;
+    using QPlainTextEdit::textCursor;
+    using QPlainTextEdit::verticalScrollBar;
+    using QPlainTextEdit::viewport;
+    // What a form's designer file and its handlers do with the widget.
+    using QPlainTextEdit::setFocus;
+    using QPlainTextEdit::setGeometry;
+    using QPlainTextEdit::setObjectName;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -81,9 +81,9 @@ struct Steps {
 
 void sendKey(quillon::TRichEdit& editor, Qt::Key key, const QString& text) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(&editor, &press);
+    QApplication::sendEvent(editor.widget(), &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(&editor, &release);
+    QApplication::sendEvent(editor.widget(), &release);
     editor.viewport()->repaint();
 }
 

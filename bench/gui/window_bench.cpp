@@ -89,9 +89,9 @@ double medianKeyMilliseconds(quillon::TRichEdit& editor) {
     for (int i = 0; i < keysPerPlace; ++i) {
         timer.start();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QApplication::sendEvent(&editor, &press);
+        QApplication::sendEvent(editor.widget(), &press);
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QApplication::sendEvent(&editor, &release);
+        QApplication::sendEvent(editor.widget(), &release);
         editor.viewport()->repaint();
         QApplication::processEvents();
         times.push_back(double(timer.nsecsElapsed()) / 1e6);

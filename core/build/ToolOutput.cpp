@@ -8,20 +8,17 @@ namespace {
 
 constexpr std::size_t tabWidth = 8;
 
-bool isContinuationByte(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
-}
-
 // The length of `bytes` without a UTF-8 sequence that the cut left unfinished at its end.
 std::size_t withoutUnfinishedCharacter(std::string_view bytes) {
     std::size_t start = bytes.size();
     while (start > 0 && bytes.size() - start < 4 &&
-           isContinuationByte(static_cast<unsigned char>(bytes[start - 1])))
+           isUtf8Continuation(static_cast<unsigned char>(bytes[start - 1]))) {
         --start;
-    if (start == 0)
+    }
+    if (start == 0) {
         return bytes.size();
-    const auto lead = static_cast<unsigned char>(bytes[start - 1]);
-    const std::size_t wanted = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    }
+    const std::size_t wanted = utf8LengthFromLead(static_cast<unsigned char>(bytes[start - 1]));
     const std::size_t have = bytes.size() - start + 1;
     return wanted > have ? start - 1 : bytes.size();
 }

@@ -28,7 +28,6 @@ public:
     // Windows-1252, the code page of plain files that are not UTF-8 and of RTF's \ansi.
     static const CodePage& windows1252();
 
-    int number() const { return number_; }
     Kind kind() const { return kind_; }
 
     // A single byte (SingleByte), or a byte that is not a lead byte (DoubleByte). U+FFFD when the

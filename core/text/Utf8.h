@@ -49,6 +49,11 @@ inline void appendUtf8(char32_t c, std::string& out) {
     out.append(buffer, encodeUtf8(c, buffer));
 }
 
+// Whether `byte` continues a multi-byte sequence (10xxxxxx) rather than starting a character.
+constexpr bool isUtf8Continuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
 // The length a sequence starting with `lead` claims (2 to 4), or 0 when `lead` starts none.
 constexpr std::size_t utf8LengthFromLead(unsigned char lead) {
     return lead >= 0xC2 && lead <= 0xDF   ? 2
@@ -73,7 +78,7 @@ constexpr std::size_t utf8SequenceLength(const char* p, const char* end) {
     if (byteAt(1) < secondLow || byteAt(1) > secondHigh)
         return 0;
     for (std::size_t i = 2; i < length; ++i) {
-        if ((byteAt(i) & 0xC0) != 0x80)
+        if (!isUtf8Continuation(byteAt(i)))
             return 0;
     }
     return length;

@@ -24,7 +24,7 @@ namespace {
 const QByteArray toolsStore = storeWith("\"tasm\"=\"/opt/tasm\"\n\"tlink\"=\"/opt/tlink\"\n");
 
 void pressInEditor(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(Form1->re1, key, modifiers);
+    QTest::keyClick(Form1->re1->widget(), key, modifiers);
 }
 
 // Opens an assembler source the way a person does: Ctrl+O, the file, the assembler entry.
@@ -163,8 +163,8 @@ private slots:
         // Changes that are not saved: the tools work on the file as stored.
         Form1->re1->SelectAll();
         for (const QByteArray& line : exitProgram(7).split('\n')) {
-            QTest::keyClicks(Form1->re1, QString::fromLatin1(line.trimmed()));
-            QTest::keyClick(Form1->re1, Qt::Key_Return);
+            QTest::keyClicks(Form1->re1->widget(), QString::fromLatin1(line.trimmed()));
+            QTest::keyClick(Form1->re1->widget(), Qt::Key_Return);
         }
 
         pressInEditor(Qt::Key_F5);

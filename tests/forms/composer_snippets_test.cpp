@@ -48,8 +48,8 @@ void chooseFromMenu(QMenu* menu, const char* itemName) {
 }
 
 void typeAtEnd(const QString& text) {
-    QTest::keyClick(htm1->re1, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(htm1->re1, text);
+    QTest::keyClick(htm1->re1->widget(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(htm1->re1->widget(), text);
 }
 
 QString makeImage(const ProgramUnderTest& program) {
@@ -130,7 +130,7 @@ private slots:
         }
 
         QCOMPARE(htm1->re1->Text(), expected.arg(image) + QStringLiteral("\r\n"));
-        QTRY_COMPARE(QApplication::focusWidget(), htm1->re1);
+        QTRY_COMPARE(QApplication::focusWidget(), htm1->re1->widget());
         if (prompt.isEmpty()) {
             QVERIFY(program.dialogs().prompts.empty());
         } else {
@@ -161,9 +161,10 @@ private slots:
         ProgramUnderTest program;
         showComposer();
         typeAtEnd(QStringLiteral("hello world"));
-        QTest::keyClick(htm1->re1, Qt::Key_Return);
-        QTest::keyClick(htm1->re1, Qt::Key_Home, Qt::ControlModifier);
-        QTest::keyClick(htm1->re1, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(htm1->re1->widget(), Qt::Key_Return);
+        QTest::keyClick(htm1->re1->widget(), Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(htm1->re1->widget(), Qt::Key_Right,
+                        Qt::ControlModifier | Qt::ShiftModifier);
         const QString selected = htm1->re1->textCursor().selectedText();
         QVERIFY(selected.startsWith(QStringLiteral("hello")));
         clickButton("Button10");
@@ -178,9 +179,9 @@ private slots:
         typeAtEnd(QStringLiteral("abc"));
         clickButton("Button10");
         QCOMPARE(htm1->re1->Text(), QStringLiteral("abc\r\n<br>"));
-        QTest::keyClick(htm1->re1, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(htm1->re1->widget(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(htm1->re1->Text(), QStringLiteral("abc\r\n<br>"));
-        QTest::keyClick(htm1->re1, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(htm1->re1->widget(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(htm1->re1->Text(), QStringLiteral("abc\r\n<br>"));
     }
 
@@ -205,7 +206,7 @@ private slots:
 
         const QString page = program.scratch(QStringLiteral("page"));
         program.dialogs().willChooseFile(page, 1);
-        QTest::keyClick(htm1->re1, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(htm1->re1->widget(), Qt::Key_S, Qt::ControlModifier);
         QVERIFY(QFile::exists(page + QStringLiteral(".html")));
         QVERIFY(!QFile::exists(page));
     }
@@ -219,7 +220,7 @@ private slots:
         QCOMPARE(htm1->re1->Text(), QStringLiteral("<p>"));
         QCOMPARE(htm1->od1.Filter, htmlFilter);
         QCOMPARE(htm1->od1.FileName, QString());
-        QTRY_COMPARE(QApplication::focusWidget(), htm1->re1);
+        QTRY_COMPARE(QApplication::focusWidget(), htm1->re1->widget());
     }
 
     void menuButtonsPopUpAtAFixedScreenPointOrAtTheMouse() {
@@ -261,7 +262,7 @@ private slots:
             QStringLiteral("Button8"),  QStringLiteral("Button9"), QStringLiteral("Button10"),
             QStringLiteral("Button11"), QStringLiteral("Button6"), QStringLiteral("Button12")};
         htm1->re1->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), htm1->re1);
+        QTRY_COMPARE(QApplication::focusWidget(), htm1->re1->widget());
         QStringList visited;
         for (int i = 0; i < order.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -293,7 +294,7 @@ private slots:
             QVERIFY2(button != nullptr, placed.name);
             QCOMPARE(button->text(), QString::fromUtf8(placed.caption));
             QCOMPARE(button->geometry(), QRect(placed.x, 0, placed.width, 33));
-            QCOMPARE(button->parentWidget(), htm1->re1->parentWidget());
+            QCOMPARE(button->parentWidget(), htm1->re1->widget()->parentWidget());
         }
         QCOMPARE(htm1->pm1->actions().size(), 3);
         QCOMPARE(htm1->pm2->actions().size(), 7);

@@ -30,8 +30,8 @@ void activateMainWindow() {
 }
 
 void typeIntoComposer(const QString& text) {
-    QTest::keyClick(htm1->re1, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(htm1->re1, text);
+    QTest::keyClick(htm1->re1->widget(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(htm1->re1->widget(), text);
 }
 
 QByteArray fileText(const QString& name) {
@@ -53,7 +53,7 @@ private slots:
         QCOMPARE(htm1->windowTitle(), QStringLiteral("Tagloom"));
         QCOMPARE(htm1->pos(), QPoint(214, 144));
         QCOMPARE(htm1->re1->Text(), QString());
-        QCOMPARE(htm1->re1->geometry(), QRect(0, 32, 793, 497));
+        QCOMPARE(htm1->re1->widget()->geometry(), QRect(0, 32, 793, 497));
         QVERIFY(htm1->re1->PlainText());
         QVERIFY(!htm1->re1->WordWrap());
         QVERIFY(!htm1->item("N15")->isChecked());
@@ -104,7 +104,7 @@ private slots:
         ProgramUnderTest program;
         QApplication::clipboard()->clear();
         Form1->re1->SetText(QStringLiteral("main text"));
-        Form1->re1->selectAll();
+        Form1->re1->SelectAll();
         HandOverText = QStringLiteral("<html>\r\n");
         HandOverPending = true;
         bool activated = false;
@@ -113,10 +113,10 @@ private slots:
         QTimer::singleShot(0, htm1, [&] {
             activated = QTest::qWaitFor([] { return htm1->isActiveWindow(); });
             textOnArrival = htm1->re1->Text();
-            QTest::keyClick(htm1->re1, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClick(htm1->re1, Qt::Key_X, Qt::ControlModifier);
+            QTest::keyClick(htm1->re1->widget(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(htm1->re1->widget(), Qt::Key_X, Qt::ControlModifier);
             textAfterCut = htm1->re1->Text();
-            QTest::keyClick(htm1->re1, Qt::Key_F4, Qt::AltModifier);
+            QTest::keyClick(htm1->re1->widget(), Qt::Key_F4, Qt::AltModifier);
         });
         htm1->ShowModal();
         QVERIFY(!htm1->isVisible());
@@ -131,16 +131,16 @@ private slots:
         ProgramUnderTest program;
         QApplication::clipboard()->clear();
         Form1->re1->SetText(QStringLiteral("main text"));
-        Form1->re1->selectAll();
+        Form1->re1->SelectAll();
         showComposerFromTools();
         typeIntoComposer(QStringLiteral("<br>"));
-        QTest::keyClick(htm1->re1, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(htm1->re1, Qt::Key_X, Qt::ControlModifier);
+        QTest::keyClick(htm1->re1->widget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(htm1->re1->widget(), Qt::Key_X, Qt::ControlModifier);
         QCOMPARE(Form1->re1->Text(), QString());
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("main text"));
         QCOMPARE(htm1->re1->Text(), QStringLiteral("<br>"));
 
-        QTest::keyClick(htm1->re1, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(htm1->re1->widget(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(htm1->re1->Text(), QString());
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("<br>"));
     }
@@ -152,14 +152,14 @@ private slots:
         HandOverPending = true;
         showComposerFromTools();
         QCOMPARE(htm1->re1->Text(), longPage);
-        QTest::keyClicks(htm1->re1, QStringLiteral("y"));
+        QTest::keyClicks(htm1->re1->widget(), QStringLiteral("y"));
         QCOMPARE(htm1->re1->Text(), longPage);
 
-        QTest::keyClick(htm1->re1, Qt::Key_N, Qt::ControlModifier);
-        QTest::keyClicks(htm1->re1, QString(100, u'a'));
+        QTest::keyClick(htm1->re1->widget(), Qt::Key_N, Qt::ControlModifier);
+        QTest::keyClicks(htm1->re1->widget(), QString(100, u'a'));
         QCOMPARE(htm1->re1->Text(), QString(90, u'a'));
         QApplication::clipboard()->setText(QStringLiteral("pasted"));
-        QTest::keyClick(htm1->re1, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(htm1->re1->widget(), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(htm1->re1->Text(), QString(90, u'a'));
     }
 
@@ -167,12 +167,12 @@ private slots:
         ProgramUnderTest program;
         showComposerFromTools();
         typeIntoComposer(QStringLiteral("abc"));
-        QTest::keyClick(htm1->re1, Qt::Key_Home);
-        QTest::keyClick(htm1->re1, Qt::Key_Delete);
+        QTest::keyClick(htm1->re1->widget(), Qt::Key_Home);
+        QTest::keyClick(htm1->re1->widget(), Qt::Key_Delete);
         QCOMPARE(htm1->re1->Text(), QStringLiteral("abc"));
-        QTest::keyClick(htm1->re1, Qt::Key_Right);
-        QTest::keyClick(htm1->re1, Qt::Key_Right, Qt::ShiftModifier);
-        QTest::keyClick(htm1->re1, Qt::Key_Delete);
+        QTest::keyClick(htm1->re1->widget(), Qt::Key_Right);
+        QTest::keyClick(htm1->re1->widget(), Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(htm1->re1->widget(), Qt::Key_Delete);
         QCOMPARE(htm1->re1->Text(), QStringLiteral("ac"));
     }
 
@@ -181,24 +181,24 @@ private slots:
         QApplication::clipboard()->clear();
         showComposerFromTools();
         typeIntoComposer(QStringLiteral("ab"));
-        QTest::keyClick(htm1->re1, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(htm1->re1->widget(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(htm1->re1->Text(), QString());
         typeIntoComposer(QStringLiteral("ab"));
-        QTest::keyClick(htm1->re1, Qt::Key_Left, Qt::ShiftModifier);
-        QTest::keyClick(htm1->re1, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(htm1->re1->widget(), Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClick(htm1->re1->widget(), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("b"));
-        QTest::keyClick(htm1->re1, Qt::Key_End);
-        QTest::keyClick(htm1->re1, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(htm1->re1->widget(), Qt::Key_End);
+        QTest::keyClick(htm1->re1->widget(), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(htm1->re1->Text(), QStringLiteral("abb"));
     }
 
     void wordWrapStartsOffAndItsFirstUseSwitchesItOn() {
         ProgramUnderTest program;
         showComposerFromTools();
-        QTest::keyClick(htm1->re1, Qt::Key_W, Qt::ControlModifier);
+        QTest::keyClick(htm1->re1->widget(), Qt::Key_W, Qt::ControlModifier);
         QVERIFY(htm1->re1->WordWrap());
         QVERIFY(htm1->item("N15")->isChecked());
-        QTest::keyClick(htm1->re1, Qt::Key_W, Qt::ControlModifier);
+        QTest::keyClick(htm1->re1->widget(), Qt::Key_W, Qt::ControlModifier);
         QVERIFY(!htm1->re1->WordWrap());
         QVERIFY(!htm1->item("N15")->isChecked());
     }
@@ -206,7 +206,7 @@ private slots:
     void aboutShowsItsMessageAndOptionsShowsTheOptionsWindow() {
         ProgramUnderTest program;
         showComposerFromTools();
-        QTest::keyClick(htm1->re1, Qt::Key_F1);
+        QTest::keyClick(htm1->re1->widget(), Qt::Key_F1);
         QCOMPARE(program.dialogs().messages, QStringList{QStringLiteral("Small HTML editor")});
         htm1->item("N10")->trigger();
         QTRY_VERIFY(Form3->isVisible());
@@ -216,7 +216,7 @@ private slots:
         ProgramUnderTest program;
         showComposerFromTools();
         typeIntoComposer(QStringLiteral("<html>"));
-        QTest::keyClick(htm1->re1, Qt::Key_N, Qt::ControlModifier);
+        QTest::keyClick(htm1->re1->widget(), Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(htm1->re1->Text(), QString());
         QCOMPARE(htm1->windowTitle(), QStringLiteral("Tagloom - Untitled"));
     }
@@ -251,7 +251,7 @@ private slots:
         typeIntoComposer(QStringLiteral("<p align=>"));
         const QString page = program.scratch(QStringLiteral("page.htm"));
         program.dialogs().willChooseFile(page, 1);
-        QTest::keyClick(htm1->re1, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(htm1->re1->widget(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(fileText(page), QByteArray("<p align=>"));
         QCOMPARE(htm1->windowTitle(), QStringLiteral("Tagloom"));
 
@@ -261,9 +261,9 @@ private slots:
         file.write("<b>\r\n");
         file.close();
         program.dialogs().willChooseFile(opened, 1);
-        QTest::keyClick(htm1->re1, Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(htm1->re1->widget(), Qt::Key_O, Qt::ControlModifier);
         program.dialogs().willChooseFile(page, 1);
-        QTest::keyClick(htm1->re1, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(htm1->re1->widget(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(fileText(page + QStringLiteral(".html")), QByteArray("<b>\r\n"));
         QVERIFY(program.dialogs().unexpected.isEmpty());
     }
@@ -278,14 +278,14 @@ private slots:
         file.write(longPage);
         file.close();
         program.dialogs().willChooseFile(name, 1);
-        QTest::keyClick(htm1->re1, Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(htm1->re1->widget(), Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(htm1->re1->Text(), QString::fromLatin1(longPage));
         QCOMPARE(htm1->windowTitle(), QStringLiteral("Tagloom - ") + name);
         QCOMPARE(program.dialogs().fileQuestions.at(0).request.filter, htmlFilter);
 
         const QString missing = program.scratch(QStringLiteral("missing.html"));
         program.dialogs().willChooseFile(missing, 1);
-        QTest::keyClick(htm1->re1, Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(htm1->re1->widget(), Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(program.dialogs().errors,
                  QStringList{QStringLiteral("Cannot open file ") + missing + u'.'});
         QCOMPARE(htm1->windowTitle(), QStringLiteral("Tagloom - ") + name);
@@ -304,9 +304,9 @@ private slots:
         program.dialogs().willCancelFile();
         htm1->item("SaveAs1")->trigger();
         program.dialogs().willCancelFile();
-        QTest::keyClick(htm1->re1, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(htm1->re1->widget(), Qt::Key_S, Qt::ControlModifier);
         program.dialogs().willCancelFile();
-        QTest::keyClick(htm1->re1, Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(htm1->re1->widget(), Qt::Key_O, Qt::ControlModifier);
 
         QCOMPARE(program.dialogs().fileQuestions.size(), std::size_t{4});
         QCOMPARE(QDir(program.scratch(QString())).entryList(QDir::Files), QStringList());

@@ -29,7 +29,7 @@ void saveAs(ProgramUnderTest& program, const QString& name, int entry) {
 
 void open(ProgramUnderTest& program, const QString& name, int entry) {
     program.dialogs().willChooseFile(name, entry);
-    QTest::keyClick(Form1->re1, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(Form1->re1->widget(), Qt::Key_O, Qt::ControlModifier);
 }
 
 } // namespace
@@ -54,7 +54,7 @@ private slots:
         QFETCH(int, entry);
         QFETCH(QString, written);
         ProgramUnderTest program;
-        QTest::keyClicks(Form1->re1, QStringLiteral("hello"));
+        QTest::keyClicks(Form1->re1->widget(), QStringLiteral("hello"));
         saveAs(program, program.scratch(entered), entry);
 
         QCOMPARE(fileBytes(program.scratch(written)), QByteArray("hello\r\n"));
@@ -72,7 +72,7 @@ private slots:
 
     void onlyTheRichTextEntryOfSaveAsSwitchesToRtf() {
         ProgramUnderTest program;
-        QTest::keyClicks(Form1->re1, QStringLiteral("rich"));
+        QTest::keyClicks(Form1->re1->widget(), QStringLiteral("rich"));
         saveAs(program, program.scratch("a"), 7);
         QVERIFY(!Form1->re1->PlainText());
         QVERIFY(fileBytes(program.scratch("a.rtf")).startsWith("{\\rtf"));
@@ -85,7 +85,7 @@ private slots:
 
     void cancelledSaveAsWritesNothingAndChangesNothing() {
         ProgramUnderTest program;
-        QTest::keyClicks(Form1->re1, QStringLiteral("x"));
+        QTest::keyClicks(Form1->re1->widget(), QStringLiteral("x"));
         saveAs(program, program.scratch("report"), 6);
         const QString caption = Form1->windowTitle();
 
@@ -99,7 +99,7 @@ private slots:
 
     void aFailedSaveAsKeepsTextCaptionAndFile() {
         ProgramUnderTest program;
-        QTest::keyClicks(Form1->re1, QStringLiteral("keep"));
+        QTest::keyClicks(Form1->re1->widget(), QStringLiteral("keep"));
         const QString caption = Form1->windowTitle();
         const QString target = program.scratch("missing-folder/report");
         saveAs(program, target, 6);
@@ -156,11 +156,11 @@ private slots:
 
     void cancelledOpenChangesNothing() {
         ProgramUnderTest program;
-        QTest::keyClicks(Form1->re1, QStringLiteral("draft"));
+        QTest::keyClicks(Form1->re1->widget(), QStringLiteral("draft"));
         Form1->ApplyCompilerSubmenus(quillon::CompilerSubmenu::Pascal1);
         Form1->od1.FilterIndex = 2;
         program.dialogs().willCancelFile();
-        QTest::keyClick(Form1->re1, Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(Form1->re1->widget(), Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(Form1->windowTitle(), QStringLiteral("Quillon - Utitled.txt"));
         QCOMPARE(Form1->re1->Text(), QStringLiteral("draft\r\n"));
         QCOMPARE(enabledSubmenus(), QStringList{"Pascal1"});
@@ -228,7 +228,7 @@ private slots:
                 [] { return htm1->re1->Text() == QStringLiteral("<p>first</p>\r\n"); });
             // The composer writes the page, then is edited further and closed without saving.
             QVERIFY(writeBytes(page, "<p>second</p>\r\n"));
-            QTest::keyClicks(htm1->re1, QStringLiteral("unsaved"));
+            QTest::keyClicks(htm1->re1->widget(), QStringLiteral("unsaved"));
             htm1->close();
         });
         open(program, page, 5);
@@ -273,7 +273,7 @@ private slots:
 
     void aMissingHtmlFileHandedOverEndsBeforeTheComposer() {
         ProgramUnderTest program;
-        QTest::keyClicks(Form1->re1, QStringLiteral("draft"));
+        QTest::keyClicks(Form1->re1->widget(), QStringLiteral("draft"));
         HandOverText = QStringLiteral("earlier");
         const QString missing = program.scratch("gone.html");
         program.dialogs().confirmAnswers.push_back(DialogButton::Yes);
@@ -289,15 +289,15 @@ private slots:
 
     void saveWritesTheOpenedFileAndLeavesTheLastSaveAsAlone() {
         ProgramUnderTest program;
-        QTest::keyClicks(Form1->re1, QStringLiteral("other"));
+        QTest::keyClicks(Form1->re1->widget(), QStringLiteral("other"));
         saveAs(program, program.scratch("b"), 6);
         const QString a = program.scratch("a.txt");
         QVERIFY(writeBytes(a, "alpha\r\n"));
         open(program, a, 8);
 
-        QTest::keyClick(Form1->re1, Qt::Key_End, Qt::ControlModifier);
-        QTest::keyClicks(Form1->re1, QStringLiteral("omega"));
-        QTest::keyClick(Form1->re1, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(Form1->re1->widget(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(Form1->re1->widget(), QStringLiteral("omega"));
+        QTest::keyClick(Form1->re1->widget(), Qt::Key_S, Qt::ControlModifier);
 
         QCOMPARE(fileBytes(a), QByteArray("alpha\r\nomega"));
         QCOMPARE(fileBytes(program.scratch("b.txt")), QByteArray("other\r\n"));
@@ -309,14 +309,14 @@ private slots:
 
     void saveOfANewDocumentAsksForAName() {
         ProgramUnderTest program;
-        QTest::keyClicks(Form1->re1, QStringLiteral("old"));
+        QTest::keyClicks(Form1->re1->widget(), QStringLiteral("old"));
         saveAs(program, program.scratch("old"), 6);
 
-        QTest::keyClick(Form1->re1, Qt::Key_N, Qt::ControlModifier);
+        QTest::keyClick(Form1->re1->widget(), Qt::Key_N, Qt::ControlModifier);
         new_->close();
-        QTest::keyClicks(Form1->re1, QStringLiteral("new"));
+        QTest::keyClicks(Form1->re1->widget(), QStringLiteral("new"));
         program.dialogs().willChooseFile(program.scratch("fresh"), 6);
-        QTest::keyClick(Form1->re1, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(Form1->re1->widget(), Qt::Key_S, Qt::ControlModifier);
 
         QCOMPARE(program.dialogs().fileQuestions.size(), std::size_t{2});
         QVERIFY(program.dialogs().fileQuestions.back().save);

@@ -69,13 +69,13 @@ private slots:
             existing.write("plain\r\n");
         }
         program.dialogs().willChooseFile(file, 6);
-        QTest::keyClick(Form1->re1, Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(Form1->re1->widget(), Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(Form1->currentFile, file);
         showGeneralOptions();
         choose(1);
-        QTest::keyClick(Form1->re1, Qt::Key_End);
-        QTest::keyClicks(Form1->re1, QStringLiteral(" text"));
-        QTest::keyClick(Form1->re1, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(Form1->re1->widget(), Qt::Key_End);
+        QTest::keyClicks(Form1->re1->widget(), QStringLiteral(" text"));
+        QTest::keyClick(Form1->re1->widget(), Qt::Key_S, Qt::ControlModifier);
         QFile written(file);
         QVERIFY(written.open(QIODevice::ReadOnly));
         const QByteArray bytes = written.readAll();

@@ -25,7 +25,7 @@ private slots:
             QTest::keyClick(Form1->windowHandle(), Qt::Key_X);
             QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
         });
-        QTest::keyClick(Form1->re1, Qt::Key_F1);
+        QTest::keyClick(Form1->re1->widget(), Qt::Key_F1);
         QVERIFY(sawModal);
         QVERIFY(!Form2->isVisible());
         QCOMPARE(Form1->re1->Text(), QStringLiteral("\r\n"));

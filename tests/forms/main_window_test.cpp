@@ -63,7 +63,7 @@ private slots:
 
     void typingOneCharacterEnablesSaveAndUndo() {
         ProgramUnderTest program;
-        QTest::keyClicks(Form1->re1, QStringLiteral("a"));
+        QTest::keyClicks(Form1->re1->widget(), QStringLiteral("a"));
         QVERIFY(Form1->item("Save1")->isEnabled());
         QVERIFY(Form1->item("Undo1")->isEnabled());
         QCOMPARE(Form1->re1->Text(), QStringLiteral("a\r\n"));
@@ -71,22 +71,22 @@ private slots:
 
     void disabledUndoAndSaveTakeTheirKeysAndDoNothing() {
         ProgramUnderTest program;
-        QTest::keyClicks(Form1->re1, QStringLiteral("abc"));
+        QTest::keyClicks(Form1->re1->widget(), QStringLiteral("abc"));
         Form1->item("Undo1")->setEnabled(false);
         Form1->item("Save1")->setEnabled(false);
-        QTest::keyClick(Form1->re1, Qt::Key_Z, Qt::ControlModifier);
-        QTest::keyClick(Form1->re1, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(Form1->re1->widget(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(Form1->re1->widget(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(Form1->re1->Text(), QStringLiteral("abc\r\n"));
         QVERIFY(program.dialogs().fileQuestions.empty());
         Form1->item("Undo1")->setEnabled(true);
-        QTest::keyClick(Form1->re1, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(Form1->re1->widget(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(Form1->re1->Text(), QStringLiteral("\r\n"));
     }
 
     void theMainMenusCopyActsFromAnotherWindow() {
         ProgramUnderTest program;
         Form1->re1->SetText(QStringLiteral("copy me"));
-        Form1->re1->selectAll();
+        Form1->re1->SelectAll();
         QApplication::clipboard()->clear();
         QLineEdit other;
         other.show();
@@ -99,30 +99,30 @@ private slots:
         ProgramUnderTest program;
         Form1->resize(700, 500);
         QTest::qWait(0);
-        QCOMPARE(Form1->re1->size(), QSize(537, 329));
+        QCOMPARE(Form1->re1->widget()->size(), QSize(537, 329));
         // This test runs on an 800 x 600 screen, which a maximised window fills.
         Form1->showMaximized();
         QTRY_COMPARE(Form1->frameGeometry().size(), QSize(800, 600));
-        QTRY_COMPARE(Form1->re1->size(), QSize(788, 552));
-        QCOMPARE(Form1->re1->pos(), QPoint(0, 0));
+        QTRY_COMPARE(Form1->re1->widget()->size(), QSize(788, 552));
+        QCOMPARE(Form1->re1->widget()->pos(), QPoint(0, 0));
         Form1->showNormal();
-        QTRY_COMPARE(Form1->re1->size(), QSize(537, 329));
+        QTRY_COMPARE(Form1->re1->widget()->size(), QSize(537, 329));
     }
 
     void wordWrapsFirstUseOnlyChecksTheItem() {
         ProgramUnderTest program;
         QVERIFY(Form1->re1->WordWrap());
-        QTest::keyClick(Form1->re1, Qt::Key_W, Qt::ControlModifier);
+        QTest::keyClick(Form1->re1->widget(), Qt::Key_W, Qt::ControlModifier);
         QVERIFY(Form1->item("WordWrap1")->isChecked());
         QVERIFY(Form1->re1->WordWrap());
-        QTest::keyClick(Form1->re1, Qt::Key_W, Qt::ControlModifier);
+        QTest::keyClick(Form1->re1->widget(), Qt::Key_W, Qt::ControlModifier);
         QVERIFY(!Form1->item("WordWrap1")->isChecked());
         QVERIFY(!Form1->re1->WordWrap());
     }
 
     void exitClosesTheMainWindow() {
         ProgramUnderTest program;
-        QTest::keyClick(Form1->re1, Qt::Key_F4, Qt::AltModifier);
+        QTest::keyClick(Form1->re1->widget(), Qt::Key_F4, Qt::AltModifier);
         QVERIFY(!Form1->isVisible());
     }
 

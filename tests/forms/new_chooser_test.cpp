@@ -32,7 +32,7 @@ void clickIcon(const char* image) {
 }
 
 void startNewDocument() {
-    QTest::keyClick(Form1->re1, Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(Form1->re1->widget(), Qt::Key_N, Qt::ControlModifier);
     QTRY_VERIFY(new_->isVisible());
 }
 
@@ -95,7 +95,7 @@ private slots:
         ProgramUnderTest program;
         Form1->SetSaveMode(quillon::SaveMode::Rich);
         Form1->currentFile = program.scratch("old.txt");
-        QTest::keyClicks(Form1->re1, QStringLiteral("old text"));
+        QTest::keyClicks(Form1->re1->widget(), QStringLiteral("old text"));
         startNewDocument();
         QCOMPARE(Form1->re1->Text(), QString());
         QVERIFY(Form1->re1->PlainText());
@@ -150,7 +150,7 @@ private slots:
         Form1->sd1.FilterIndex = 3;
         startNewDocument();
         // Typing while the chooser is open is kept by the pick.
-        QTest::keyClicks(Form1->re1, QStringLiteral("typed"));
+        QTest::keyClicks(Form1->re1->widget(), QStringLiteral("typed"));
         QVERIFY(Form1->item("Save1")->isEnabled());
         for (const auto answer : answers)
             program.dialogs().confirmAnswers.push_back(answer);
@@ -173,9 +173,9 @@ private slots:
         ProgramUnderTest program;
         startNewDocument();
         clickIcon("Image1");
-        QTest::keyClicks(Form1->re1, QStringLiteral("one"));
+        QTest::keyClicks(Form1->re1->widget(), QStringLiteral("one"));
         program.dialogs().willChooseFile(program.scratch("first"), 1);
-        QTest::keyClick(Form1->re1, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(Form1->re1->widget(), Qt::Key_S, Qt::ControlModifier);
         program.dialogs().willChooseFile(program.scratch("second"), 2);
         Form1->item("SaveAs1")->trigger();
 
@@ -219,7 +219,7 @@ private slots:
         HandOverText = QStringLiteral("<p>handed over earlier</p>");
         HandOverPending = true;
         startNewDocument();
-        QTest::keyClicks(Form1->re1, QStringLiteral("x"));
+        QTest::keyClicks(Form1->re1->widget(), QStringLiteral("x"));
         program.dialogs().confirmAnswers.push_back(DialogButton::Yes);
 
         clickIcon("Image7");
@@ -246,16 +246,16 @@ private slots:
             file.write("opened meanwhile\r\n");
         }
         program.dialogs().willChooseFile(page, 8);
-        QTest::keyClick(Form1->re1, Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(Form1->re1->widget(), Qt::Key_O, Qt::ControlModifier);
         QVERIFY(new_->isVisible());
 
         clickIcon("Image3");
         QCOMPARE(Form1->re1->Text(), QStringLiteral("opened meanwhile\r\n"));
         QCOMPARE(Form1->windowTitle(), QStringLiteral("Quillon - Untitled.asm"));
         // The caption names no file any more, so Save asks for one.
-        QTest::keyClicks(Form1->re1, QStringLiteral("+"));
+        QTest::keyClicks(Form1->re1->widget(), QStringLiteral("+"));
         program.dialogs().willChooseFile(program.scratch("prog"), 1);
-        QTest::keyClick(Form1->re1, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(Form1->re1->widget(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(fileBytes(page), QByteArray("opened meanwhile\r\n"));
         QCOMPARE(fileBytes(program.scratch("prog.asm")), QByteArray("+opened meanwhile\r\n"));
     }

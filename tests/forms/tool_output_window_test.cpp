@@ -47,7 +47,7 @@ public:
         source = program->scratch(QStringLiteral("PROG.asm"));
         writeBytes(source, sourceText);
         program->dialogs().willChooseFile(source, quillon::documentTypeAt(1).index);
-        QTest::keyClick(Form1->re1, Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(Form1->re1->widget(), Qt::Key_O, Qt::ControlModifier);
     }
 
     // A path in the tools' folder, which the scripts see as $TOOLS.
@@ -69,7 +69,7 @@ private:
 };
 
 void press(Qt::Key key) {
-    QTest::keyClick(Form1->re1, key);
+    QTest::keyClick(Form1->re1->widget(), key);
 }
 
 ToolOutputModel* model(int tab = 0) {
@@ -129,7 +129,7 @@ private slots:
         QTRY_COMPARE(shownLines(), (QStringList{command, "one", "two on stderr", "thr"}));
         QVERIFY(!finished());
         QCOMPARE(QApplication::activeWindow(), Form1);
-        QCOMPARE(QApplication::focusWidget(), Form1->re1);
+        QCOMPARE(QApplication::focusWidget(), Form1->re1->widget());
         QVERIFY(ToolOutput->StopButton->isEnabled());
 
         writeBytes(program.file("go"), "");
@@ -138,7 +138,7 @@ private slots:
         QVERIFY2(shownLines().last().startsWith("exited with status 3 after "),
                  qPrintable(shownLines().last()));
         QVERIFY(!ToolOutput->StopButton->isEnabled());
-        QCOMPARE(QApplication::focusWidget(), Form1->re1);
+        QCOMPARE(QApplication::focusWidget(), Form1->re1->widget());
     }
 
     void howAToolEndedIsShown_data() {
@@ -192,16 +192,16 @@ private slots:
         WithTools program("seq 1 200000\necho last");
         Form1->re1->SetText(QString());
         bool typedWhileRunning = false;
-        connect(Form1->re1, &QPlainTextEdit::textChanged, this,
-                [&] { typedWhileRunning = typedWhileRunning || !finished(); });
+        Form1->re1->OnChange(this, [&] { typedWhileRunning = typedWhileRunning || !finished(); });
         press(Qt::Key_F5);
         for (const char letter : {'a', 'b', 'c'}) {
             const auto key = Qt::Key(Qt::Key_A + (letter - 'a'));
             QCoreApplication::postEvent(
-                Form1->re1, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(letter)));
+                Form1->re1->widget(),
+                new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(letter)));
         }
         QTRY_VERIFY_WITH_TIMEOUT(finished(), 60000);
-        QCOMPARE(Form1->re1->toPlainText(), QStringLiteral("abc"));
+        QCOMPARE(Form1->re1->document()->toPlainText(), QStringLiteral("abc"));
         QVERIFY(typedWhileRunning);
 
         const QStringList lines = outputOf();
@@ -259,7 +259,7 @@ private slots:
         view->setCurrentIndex(view->model()->index(1, 0));
         QTest::keyClick(view, Qt::Key_Return);
         QTRY_COMPARE(QApplication::activeWindow(), Form1);
-        QCOMPARE(QApplication::focusWidget(), Form1->re1);
+        QCOMPARE(QApplication::focusWidget(), Form1->re1->widget());
         QCOMPARE(textAtCaret(), QStringLiteral("three"));
 
         // A double click on the warning, whose name is relative to the source's folder.

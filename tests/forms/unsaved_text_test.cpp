@@ -43,10 +43,10 @@ private slots:
     }
 
     void typedTextOfBothEditorsIsKept() {
-        QTest::keyClicks(Form1->re1, QStringLiteral("main text"));
+        QTest::keyClicks(Form1->re1->widget(), QStringLiteral("main text"));
         Form1->item("Tagloom1")->trigger();
         settle();
-        QTest::keyClicks(htm1->re1, QStringLiteral("<p>page"));
+        QTest::keyClicks(htm1->re1->widget(), QStringLiteral("<p>page"));
 
         const QStringList copies = KeepUnsavedText();
         QCOMPARE(copies.size(), 2);
@@ -64,14 +64,14 @@ private slots:
 
     void textSavedOrLoadedSinceItsLastChangeWritesNothing() {
         QVERIFY(KeepUnsavedText().isEmpty());
-        QTest::keyClicks(Form1->re1, QStringLiteral("to be saved"));
+        QTest::keyClicks(Form1->re1->widget(), QStringLiteral("to be saved"));
         const QString saved = program->scratch(QStringLiteral("saved.txt"));
         program->dialogs().willChooseFile(saved, 8);
         Form1->item("SaveAs1")->trigger();
         QCOMPARE(fileBytes(saved).left(11), QByteArray("to be saved"));
         QVERIFY(KeepUnsavedText().isEmpty());
 
-        QTest::keyClicks(Form1->re1, QStringLiteral(" and changed"));
+        QTest::keyClicks(Form1->re1->widget(), QStringLiteral(" and changed"));
         const QStringList copies = KeepUnsavedText();
         QCOMPARE(copies.size(), 1);
         QVERIFY2(copies[0].endsWith(QStringLiteral("-saved.txt")), qPrintable(copies[0]));
@@ -79,7 +79,7 @@ private slots:
         const QString other = program->scratch(QStringLiteral("other.txt"));
         QVERIFY(writeBytes(other, "opened"));
         program->dialogs().willChooseFile(other, 8);
-        QTest::keyClick(Form1->re1, Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(Form1->re1->widget(), Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(Form1->re1->Text(), QStringLiteral("opened"));
         QCOMPARE(KeepUnsavedText().size(), 0);
     }

@@ -90,8 +90,8 @@ private slots:
     void init() {
         application.emplace();
         editor.emplace();
-        editor->resize(500, 300);
-        editor->show();
+        editor->widget()->resize(500, 300);
+        editor->widget()->show();
     }
 
     void cleanup() {
@@ -169,10 +169,10 @@ private slots:
         QTextCursor cursor(editor->document());
         cursor.setPosition(2);
         editor->setTextCursor(cursor);
-        QTest::keyClicks(&*editor, QStringLiteral("xy"));
+        QTest::keyClicks(editor->widget(), QStringLiteral("xy"));
         COMPARE_TEXT(editor->Text(), QStringLiteral("a") + ls + QStringLiteral("xyb") + ps);
         editor->moveCursor(QTextCursor::End);
-        QTest::keyClicks(&*editor, QStringLiteral("z"));
+        QTest::keyClicks(editor->widget(), QStringLiteral("z"));
         COMPARE_TEXT(editor->Text(), QStringLiteral("a") + ls + QStringLiteral("xyb") + ps + "z");
 
         editor->SelectAll();
@@ -188,8 +188,8 @@ private slots:
 
         editor->Undo();
         COMPARE_TEXT(editor->Text(), QStringLiteral("a") + ls + QStringLiteral("xyb") + ps + "z");
-        QTest::keyClick(&*editor, Qt::Key_Backspace);
-        QTest::keyClick(&*editor, Qt::Key_Backspace);
+        QTest::keyClick(editor->widget(), Qt::Key_Backspace);
+        QTest::keyClick(editor->widget(), Qt::Key_Backspace);
         COMPARE_TEXT(editor->Text(), QStringLiteral("a") + ls + QStringLiteral("xyb"));
         // The mark comes back standing for the character it stood for.
         editor->Undo();
@@ -257,7 +257,7 @@ private slots:
         QTextCursor cursor(editor->document());
         cursor.setPosition(atEndOfPiece ? boundary - 1 : boundary);
         editor->setTextCursor(cursor);
-        QTest::keyClick(&*editor, Qt::Key(key));
+        QTest::keyClick(editor->widget(), Qt::Key(key));
 
         QString wanted = text;
         if (expected == u"<")
@@ -267,7 +267,7 @@ private slots:
         else
             wanted.insert(offset, expected);
         COMPARE_TEXT(editor->Text(), wanted);
-        QTest::keyClicks(&*editor, QStringLiteral("k"));
+        QTest::keyClicks(editor->widget(), QStringLiteral("k"));
         editor->Undo();
         editor->Undo();
         COMPARE_TEXT(editor->Text(), text);
@@ -284,7 +284,7 @@ private slots:
         const int removed = 12000 - 100 - 2;
         editor->CopyToClipboard();
         COMPARE_TEXT(QApplication::clipboard()->text(), QString(removed, u'w'));
-        QTest::keyClicks(&*editor, QStringLiteral("ab"));
+        QTest::keyClicks(editor->widget(), QStringLiteral("ab"));
         COMPARE_TEXT(editor->Text(),
                  QString(100, u'w') + "ab" + QString(30000 - 100 - removed, u'w') + "\r\nnext");
         editor->Undo();

@@ -1,4 +1,3 @@
-#include "core/Failure.h"
 #include "core/rtf/RtfReader.h"
 #include "platform/TRichEdit.h"
 #include "support/FileSizeLimit.h"
@@ -15,6 +14,7 @@
 
 using namespace quillon;
 
+using quillon::test::failureOf;
 using quillon::test::fileBytes;
 using quillon::test::writeBytes;
 
@@ -34,15 +34,6 @@ QByteArray withCrLfBreaks(const QByteArray& bytes) {
         }
     }
     return result;
-}
-
-QString failureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Failure& failure) {
-        return QString::fromUtf8(failure.what());
-    }
-    return QStringLiteral("<no failure>");
 }
 
 } // namespace

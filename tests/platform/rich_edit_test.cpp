@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QSignalSpy>
 #include <QTest>
 #include <optional>
 
@@ -16,7 +15,7 @@ private slots:
     void init() {
         application.emplace();
         editor.emplace();
-        editor->show();
+        editor->widget()->show();
     }
 
     void cleanup() {
@@ -35,21 +34,22 @@ private slots:
 
     void settingTheSameTextRaisesNoChange() {
         editor->SetText(QStringLiteral("abc\r\n"));
-        QSignalSpy changes(&*editor, &TRichEdit::OnChange);
+        int changes = 0;
+        editor->OnChange(editor->widget(), [&changes] { ++changes; });
         editor->SetText(QStringLiteral("abc\r\n"));
-        QCOMPARE(changes.count(), 0);
+        QCOMPARE(changes, 0);
         editor->SetText(QStringLiteral("abd\r\n"));
-        QVERIFY(changes.count() > 0);
-        const auto afterSet = changes.count();
-        QTest::keyClicks(&*editor, QStringLiteral("x"));
-        QVERIFY(changes.count() > afterSet);
+        QVERIFY(changes > 0);
+        const auto afterSet = changes;
+        QTest::keyClicks(editor->widget(), QStringLiteral("x"));
+        QVERIFY(changes > afterSet);
     }
 
     void typingAndPastingStopAtTheMaximumLength() {
         editor->SetMaxLength(5);
-        QTest::keyClicks(&*editor, QStringLiteral("abcdefgh"));
+        QTest::keyClicks(editor->widget(), QStringLiteral("abcdefgh"));
         QCOMPARE(editor->Text(), QStringLiteral("abcde"));
-        QTest::keyClick(&*editor, Qt::Key_Return);
+        QTest::keyClick(editor->widget(), Qt::Key_Return);
         QCOMPARE(editor->Text(), QStringLiteral("abcde"));
 
         editor->SetText(QStringLiteral("ab"));
@@ -59,8 +59,8 @@ private slots:
         QCOMPARE(editor->Text(), QStringLiteral("ab123"));
 
         // Replacing a selection makes room for what replaces it.
-        editor->selectAll();
-        QTest::keyClicks(&*editor, QStringLiteral("wxyz"));
+        editor->SelectAll();
+        QTest::keyClicks(editor->widget(), QStringLiteral("wxyz"));
         QCOMPARE(editor->Text(), QStringLiteral("wxyz"));
     }
 
@@ -90,14 +90,14 @@ private slots:
 
     void anAddedLineCannotBeUndone() {
         editor->SetText(QString());
-        QTest::keyClicks(&*editor, QStringLiteral("abc"));
+        QTest::keyClicks(editor->widget(), QStringLiteral("abc"));
         editor->Lines().Add(QStringLiteral("<br>"));
         editor->Undo();
         QCOMPARE(editor->Text(), QStringLiteral("abc\r\n<br>"));
     }
 
     void switchingWordWrapKeepsTheTextAndDropsUndo() {
-        QTest::keyClicks(&*editor, QStringLiteral("abc"));
+        QTest::keyClicks(editor->widget(), QStringLiteral("abc"));
         QVERIFY(editor->document()->isUndoAvailable());
         editor->SetWordWrap(false);
         QVERIFY(!editor->WordWrap());
@@ -106,7 +106,7 @@ private slots:
     }
 
     void theTabKeyIsNotTaken() {
-        QTest::keyClick(&*editor, Qt::Key_Tab);
+        QTest::keyClick(editor->widget(), Qt::Key_Tab);
         QCOMPARE(editor->Text(), QString());
     }
 

@@ -1,4 +1,3 @@
-#include "core/Failure.h"
 #include "core/settings/Registry.h"
 #include "platform/RegFileStorage.h"
 #include "platform/SafeFile.h"
@@ -23,6 +22,7 @@
 
 using namespace quillon;
 
+using quillon::test::failureOf;
 using quillon::test::fileBytes;
 using quillon::test::writeBytes;
 
@@ -30,15 +30,6 @@ namespace {
 
 constexpr uid_t nobody = 65534;
 constexpr gid_t nogroup = 65534;
-
-QString failureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Failure& failure) {
-        return QString::fromUtf8(failure.what());
-    }
-    return QStringLiteral("<no failure>");
-}
 
 std::string local(const QString& path) {
     return QFile::encodeName(path).toStdString();

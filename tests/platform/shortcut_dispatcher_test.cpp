@@ -21,7 +21,7 @@ class CountingForm final : public TForm {
 public:
     explicit CountingForm(bool withMenu) {
         editor = new TRichEdit(this);
-        setCentralWidget(editor);
+        setCentralWidget(editor->widget());
         if (withMenu) {
             buildMenus<CountingForm>(this, menuBar(), rows);
             setFormMenuBar(this, menuBar());
@@ -70,40 +70,41 @@ private slots:
     }
 
     void anEnabledItemActsAndTheKeyNeverReachesTheEditor() {
-        QTest::keyClick(mainForm->editor, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(mainForm->editor->widget(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(mainForm->saves, 1);
-        QTest::keyClicks(mainForm->editor, QStringLiteral("ab"));
-        QTest::keyClick(mainForm->editor, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClicks(mainForm->editor->widget(), QStringLiteral("ab"));
+        QTest::keyClick(mainForm->editor->widget(), Qt::Key_C,
+                        Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(mainForm->cuts, 1);
         QCOMPARE(mainForm->editor->Text(), QStringLiteral("ab"));
     }
 
     void aDisabledItemTakesTheKeyAndDoesNothing() {
         menuItem(&*mainForm, "Save1")->setEnabled(false);
-        QTest::keyClick(mainForm->editor, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(mainForm->editor->widget(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(mainForm->saves, 0);
     }
 
     void anItemUnderADisabledSubmenuDoesNothing() {
         menuItem(&*mainForm, "Asembler1")->setEnabled(false);
-        QTest::keyClick(mainForm->editor, Qt::Key_F5);
+        QTest::keyClick(mainForm->editor->widget(), Qt::Key_F5);
         QCOMPARE(mainForm->makes, 0);
         menuItem(&*mainForm, "Asembler1")->setEnabled(true);
-        QTest::keyClick(mainForm->editor, Qt::Key_F5);
+        QTest::keyClick(mainForm->editor->widget(), Qt::Key_F5);
         QCOMPARE(mainForm->makes, 1);
     }
 
     void aWindowWithoutTheKeyPassesItToTheMainForm() {
         CountingForm other(false);
         other.show();
-        QTest::keyClick(other.editor, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(other.editor->widget(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(mainForm->saves, 1);
     }
 
     void theFocusedWindowsOwnMenuComesFirst() {
         CountingForm other(true);
         other.show();
-        QTest::keyClick(other.editor, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(other.editor->widget(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(other.saves, 1);
         QCOMPARE(mainForm->saves, 0);
     }
@@ -114,10 +115,10 @@ private slots:
         setItemShortcut(item, QKeySequence(Qt::Key_Delete));
         int deletes = 0;
         QObject::connect(item, &QAction::triggered, [&deletes] { ++deletes; });
-        setContextPopup(mainForm->editor, &popup);
-        QTest::keyClicks(mainForm->editor, QStringLiteral("xy"));
-        QTest::keyClick(mainForm->editor, Qt::Key_Left);
-        QTest::keyClick(mainForm->editor, Qt::Key_Delete);
+        setContextPopup(mainForm->editor->widget(), &popup);
+        QTest::keyClicks(mainForm->editor->widget(), QStringLiteral("xy"));
+        QTest::keyClick(mainForm->editor->widget(), Qt::Key_Left);
+        QTest::keyClick(mainForm->editor->widget(), Qt::Key_Delete);
         QCOMPARE(deletes, 1);
         QCOMPARE(mainForm->editor->Text(), QStringLiteral("xy"));
     }
@@ -125,8 +126,8 @@ private slots:
     void whileAWindowIsModalTheMainMenuTakesNoKeys() {
         CountingForm modal(false);
         QTimer::singleShot(0, &modal, [&] {
-            QTest::keyClick(modal.editor, Qt::Key_S, Qt::ControlModifier);
-            QTest::keyClicks(modal.editor, QStringLiteral("q"));
+            QTest::keyClick(modal.editor->widget(), Qt::Key_S, Qt::ControlModifier);
+            QTest::keyClicks(modal.editor->widget(), QStringLiteral("q"));
             modal.closeModal(ModalResult::Ok);
         });
         QCOMPARE(modal.ShowModal(), ModalResult::Ok);

@@ -1,5 +1,6 @@
 #include "support/TestFiles.h"
 
+#include "core/Failure.h"
 #include "forms/Globals.h"
 #include "forms/Unit1.h"
 
@@ -15,6 +16,15 @@ QByteArray fileBytes(const QString& path) {
 bool writeBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QString failureOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Failure& failure) {
+        return QString::fromUtf8(failure.what());
+    }
+    return QStringLiteral("<no failure>");
 }
 
 QByteArray storeWith(const QByteArray& values) {

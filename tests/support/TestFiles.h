@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace quillon::test {
 
@@ -10,6 +11,8 @@ namespace quillon::test {
 QByteArray fileBytes(const QString& path);
 // Writes a file whole; false when it cannot.
 bool writeBytes(const QString& path, const QByteArray& bytes);
+// The message of the Failure that `action` throws, or "<no failure>".
+QString failureOf(const std::function<void()>& action);
 // The text of a settings store holding `values` ("name"=… lines) under the program's key.
 QByteArray storeWith(const QByteArray& values);
 // The main window's compiler submenus that are enabled, by name.
