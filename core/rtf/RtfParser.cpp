@@ -6,6 +6,7 @@
 #include "core/text/CodePage.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace quillon {
@@ -543,8 +544,11 @@ std::optional<RichDocument> readRtf(std::string_view bytes) {
     // Binary data cut short by the end of the file is kept with the length it has, so that what
     // is written back after it is not taken for more of it.
     const auto* const data = reinterpret_cast<const unsigned char*>(bytes.data());
+    constexpr std::string_view binaryWord = "\\bin";
+    const bool hasBinary =
+        memmem(bytes.data(), bytes.size(), binaryWord.data(), binaryWord.size()) != nullptr;
     if (const std::optional<rtf::TruncatedBinary> cut =
-            rtf::findTruncatedBinary(data, data + bytes.size())) {
+            hasBinary ? rtf::findTruncatedBinary(data, data + bytes.size()) : std::nullopt) {
         std::string mended(bytes.substr(0, cut->digitsOffset));
         mended += std::to_string(cut->bytesLeft);
         mended.append(bytes.substr(cut->digitsOffset + cut->digitsLength));
