@@ -1,6 +1,7 @@
 // Window timings of the real program under the offscreen platform, in a release build:
 //   start-up until the main window is shown, and the time per typed key at the start and at
-//   the end of a 10 MB document with word wrap on, in plain and in rich mode.
+//   the end of a 10 MB document with word wrap on, in plain and in rich mode
+//   (window_bench [plain|rich]: one mode alone, for its own peak memory).
 #include "core/rtf/RichDocument.h"
 #include "core/rtf/RtfWriter.h"
 #include "forms/FormSet.h"
@@ -135,9 +136,13 @@ int main(int argc, char** argv) {
     std::printf("start-up to Form1 shown: %8.1f ms (visible: %s)\n",
                 double(startUp.nsecsElapsed()) / 1e6, Form1->isVisible() ? "yes" : "no");
 
+    // "plain" or "rich" measures that mode alone, so that its peak memory is its own.
+    const QByteArray only = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     QTemporaryDir folder;
-    measureTyping("plain", plainDocumentFile(folder), true);
-    measureTyping("rich", richDocumentFile(folder), false);
+    if (only.isEmpty() || only == "plain")
+        measureTyping("plain", plainDocumentFile(folder), true);
+    if (only.isEmpty() || only == "rich")
+        measureTyping("rich", richDocumentFile(folder), false);
     DestroyForms();
     return 0;
 }
