@@ -25,8 +25,9 @@ fail() {
   exit 1
 }
 
+# Starts the program with the given command-line arguments, if any.
 start_quillon() {
-  "$QUILLON_BINARY" >> "$work/quillon.log" 2>&1 &
+  "$QUILLON_BINARY" "$@" >> "$work/quillon.log" 2>&1 &
   quillon_pid=$!
 }
 
