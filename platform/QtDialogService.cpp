@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -37,8 +38,9 @@ namespace {
 class ExactFileDialog final : public QFileDialog {
 public:
     ExactFileDialog(QWidget* owner, const FileDialogRequest& request, AcceptMode mode)
-        : QFileDialog(owner), entries_(fileTypeEntries(request.filter)),
-          confirmOverwrite_(request.confirmOverwrite) {
+        : QFileDialog(owner)
+        , entries_(fileTypeEntries(request.filter))
+        , confirmOverwrite_(request.confirmOverwrite) {
         setOption(QFileDialog::DontUseNativeDialog);
         setAcceptMode(mode);
         // A typed name of a missing file is accepted: the load that follows reports it.
@@ -69,6 +71,15 @@ public:
         }
         if (!request.fileName.isEmpty())
             selectFile(request.fileName);
+
+        // Qt enables the Save or Open button from its own reading of the name, which takes a
+        // double quote for the start of another name: "x\"" reads as no name at all.
+        if (auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
+            acceptButton_ = buttons->button(mode == AcceptOpen ? QDialogButtonBox::Open
+                                                               : QDialogButtonBox::Save);
+            if (acceptButton_ != nullptr)
+                acceptButton_->installEventFilter(this);
+        }
     }
 
     // The accepted name: absolute as typed, or relative to the folder shown.
@@ -99,6 +110,14 @@ public:
         QDialog::accept();
     }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == acceptButton_ && event->type() == QEvent::EnabledChange &&
+            !acceptButton_->isEnabled() && nameEdit_->text().contains(u'"'))
+            acceptButton_->setEnabled(true);
+        return QFileDialog::eventFilter(watched, event);
+    }
+
 private:
     void listEntry(int index) {
         if (index < 0 || index >= entries_.size())
@@ -122,11 +141,11 @@ private:
 
     bool replaceConfirmed(const QFileInfo& file) {
         // QFileDialog's own question.
-        return QMessageBox::warning(this, windowTitle(),
-                                    QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
-                                        .arg(file.fileName()),
-                                    QMessageBox::Yes | QMessageBox::No,
-                                    QMessageBox::No) == QMessageBox::Yes;
+        return QMessageBox::warning(
+                   this, windowTitle(),
+                   QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                       .arg(file.fileName()),
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
     }
 
     QList<FileTypeEntry> entries_;
@@ -134,6 +153,7 @@ private:
     QLineEdit* nameEdit_ = nullptr;
     QComboBox* types_ = nullptr;
     QFileSystemModel* files_ = nullptr;
+    QPushButton* acceptButton_ = nullptr;
     QString chosen_;
 };
 

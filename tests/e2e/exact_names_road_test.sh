@@ -86,6 +86,12 @@ type_then_name "Save As" "$docs/\"quoted\"" "$asm_entry"
 main=$(wait_window "Quillon - $docs/\"quoted\".asm")
 wait_bytes "$docs/\"quoted\".asm" "$typed"
 
+# A closing double quote: Qt's dialog reads the name as empty and disables its Save button.
+menu_item_from_bottom "$main" f 1
+name_then_type "Save As" "$docs/end\"" "$text_entry"
+main=$(wait_window "Quillon - $docs/end\".txt")
+wait_bytes "$docs/end\".txt" "$typed"
+
 # A dangling symbolic link's name, relative to the dialog's folder (the last file's): the save
 # writes the file the link names.
 ln -s target.md "$docs/link.md"
@@ -95,7 +101,7 @@ main=$(wait_window "Quillon - $docs/link.md")
 wait_bytes "$docs/target.md" "$typed"
 [ -L "$docs/link.md" ] || fail "the link was replaced"
 
-expect_files "$docs" '"quoted".asm|link.md|notes.md.txt|other.md.txt|report.txt|say "hi" now.asm|summary.txt|target.md|'
+expect_files "$docs" '"quoted".asm|end".txt|link.md|notes.md.txt|other.md.txt|report.txt|say "hi" now.asm|summary.txt|target.md|'
 expect_files "$work/cwd" ''
 
 # Main window, Open: the typed name is opened, whichever type is picked.

@@ -177,9 +177,9 @@ private slots:
         // Typing enables Save.
         QTest::keyClicks(htm1->re1, QStringLiteral("x"));
         Answerer answerer;
-        htm1->item("N16")->trigger();     // Open
-        htm1->item("SaveAs1")->trigger(); // Save As
-        htm1->item("N4")->trigger();      // Save
+        htm1->item("N16")->trigger();                               // Open
+        htm1->item("SaveAs1")->trigger();                           // Save As
+        htm1->item("N4")->trigger();                                // Save
         QTest::mouseClick(htm1->button("Button3"), Qt::LeftButton); // IMG
         QStringList titles;
         for (const Seen& dialog : answerer.seen)

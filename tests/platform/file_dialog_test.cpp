@@ -179,13 +179,17 @@ private slots:
         QTest::newRow("typed, then Text") << save << "notes.md" << 6 << true << "notes.md";
         QTest::newRow("Text, then typed") << save << "notes.md" << 6 << false << "notes.md";
         QTest::newRow("typed, then All files") << save << "report.txt" << 8 << true << "report.txt";
-        QTest::newRow("All files, then typed") << save << "report.txt" << 8 << false << "report.txt";
+        QTest::newRow("All files, then typed")
+            << save << "report.txt" << 8 << false << "report.txt";
         QTest::newRow("double quotes, typed first")
             << save << "say \"hi\" now" << 1 << true << "say \"hi\" now";
         QTest::newRow("double quotes, typed last")
             << save << "say \"hi\" now" << 1 << false << "say \"hi\" now";
+        QTest::newRow("a closing double quote") << save << "x\"" << 6 << true << "x\"";
+        QTest::newRow("a lone double quote") << save << "\"" << 6 << false << "\"";
         QTest::newRow("a relative path") << save << "sub/part.c" << 6 << true << "sub/part.c";
-        QTest::newRow("runs of blanks") << save << "  two  blanks " << 6 << true << "  two  blanks ";
+        QTest::newRow("runs of blanks")
+            << save << "  two  blanks " << 6 << true << "  two  blanks ";
         QTest::newRow("open, typed, then HTML") << open << "page.txt" << 5 << true << "page.txt";
         QTest::newRow("open, HTML, then typed") << open << "page.txt" << 5 << false << "page.txt";
     }
