@@ -7,9 +7,13 @@
 
 #include <QApplication>
 
-// Command-line arguments are ignored.
+// Command-line arguments are ignored, Qt's own (-geometry, -reverse, -style, ...) included: Qt is
+// given the program's name only.
 int main(int argc, char** argv) {
-    QApplication qtApplication(argc, argv);
+    char fallbackName[] = "quillon";
+    char* qtArguments[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName, nullptr};
+    int qtArgumentCount = 1;
+    QApplication qtApplication(qtArgumentCount, qtArguments);
     quillon::Application application;
     application.setTitle(quillon::toQString(quillon::messages::applicationTitle));
     CreateForms();

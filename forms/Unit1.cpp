@@ -6,12 +6,14 @@
 #include "platform/QtStrings.h"
 #include "platform/TRegistry.h"
 #include "platform/TRichEdit.h"
+#include "platform/WindowFrame.h"
 #include "ui_Unit1.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QWindow>
 #include <array>
 
 using quillon::MenuRow;
@@ -82,6 +84,11 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::TForm1>
     sd1.Filter = quillon::toQString(quillon::filters::saveFilter);
     sd1.FilterIndex = quillon::allFilesIndex;
 
+    // 546 x 377 is the main window's outer size, the window manager's frame included. The maximised
+    // rule reads the outer size too, so it is worked out again whenever the frame changes: a
+    // window manager may report the maximised window's frame after resizing it.
+    auto* frame = quillon::keepOuterSize(this, size());
+    quillon::onEvent(frame, &quillon::WindowFrameWatch::changed, this, [this] { FormResize(); });
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
     // The first form is shown while it is being created, so its show-time initialisation runs
@@ -128,7 +135,10 @@ void TForm1::FormResize() {
     if (isMinimized())
         return;
     if (isMaximized()) {
-        const QSize outer = frameGeometry().size();
+        // The outer size, with the frame as the window manager reports it now: the widget's own
+        // frameGeometry() takes a new frame only when the window next moves.
+        const QWindow* handle = windowHandle();
+        const QSize outer = size().grownBy(handle != nullptr ? handle->frameMargins() : QMargins());
         re1->setGeometry(0, 0, outer.width() - maximisedWidthMargin,
                          outer.height() - maximisedHeightMargin);
     } else {

@@ -4,18 +4,46 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/QtStrings.h"
+#include "platform/WindowFrame.h"
 #include "ui_Unit2.h"
 
+#include <QFontMetricsF>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A Windows edit control's margins.
+constexpr int memoMargin = 2;
+
+// Every line of the help shows on one line, as it did on the program's first platform. The
+// stand-in face for "MS Sans Serif" -11 is a little wider than the original (the longest line is
+// 403 pixels in Liberation Sans at 11 pixels, against the memo's 401): when a line would not fit,
+// the memo's face is narrowed by the few percent that make every line fit.
+void fitLinesToWidth(QPlainTextEdit& memo, const QStringList& lines) {
+    memo.document()->setDocumentMargin(memoMargin);
+    // The margins on both sides and the caret's pixel at the end of a line.
+    const qreal room = memo.contentsRect().width() - 2 * memoMargin - 1;
+    QFont font = memo.font();
+    const QFontMetricsF metrics(font);
+    qreal widest = 0;
+    for (const QString& line : lines)
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    if (widest <= room)
+        return;
+    font.setStretch(static_cast<int>(std::floor(100 * room / widest)));
+    memo.setFont(font);
+}
+
+} // namespace
 
 TForm2::TForm2(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::TForm2>()) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("Form2"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(quillon::fontOf(QStringLiteral("MS Sans Serif"), -11));
-    setFixedSize(401, 185);
+    quillon::makeFixedWindow(this, QSize(401, 185));
     move(293, 173);
     Memo1 = ui->Memo1;
     BitBtn1 = ui->BitBtn1;
@@ -23,6 +51,7 @@ TForm2::TForm2(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::TForm2>
     QStringList lines;
     for (const std::string_view line : quillon::helpLines)
         lines << quillon::toQString(line);
+    fitLinesToWidth(*Memo1, lines);
     Memo1->setPlainText(lines.join(QLatin1Char('\n')));
     QPalette palette = Memo1->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));

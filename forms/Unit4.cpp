@@ -9,6 +9,7 @@
 #include "platform/QtStrings.h"
 #include "platform/TRadioGroup.h"
 #include "platform/TRegistry.h"
+#include "platform/WindowFrame.h"
 #include "ui_Unit4.h"
 
 #include <QGroupBox>
@@ -30,10 +31,8 @@ std::string textOf(const QLineEdit* edit) {
 TForm4::TForm4(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::TForm4>()) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("Form4"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(quillon::fontOf(QStringLiteral("MS Sans Serif"), -11));
-    setFixedSize(clientWidth, clientHeight);
+    quillon::makeFixedWindow(this, QSize(clientWidth, clientHeight));
     move(200, 108);
 
     ab1 = ui->ab1;

@@ -8,6 +8,7 @@
 #include "platform/TRadioGroup.h"
 #include "platform/TRegistry.h"
 #include "platform/TRichEdit.h"
+#include "platform/WindowFrame.h"
 #include "ui_glavniop3.h"
 
 #include <QPushButton>
@@ -23,10 +24,8 @@ constexpr int plainItem = 0;
 Tgenop::Tgenop(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::Tgenop>()) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("genop"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(quillon::fontOf(QStringLiteral("MS Sans Serif"), -11));
-    setFixedSize(clientWidth, clientHeight);
+    quillon::makeFixedWindow(this, QSize(clientWidth, clientHeight));
     move(202, 100);
 
     rg1 = ui->rg1;

@@ -8,6 +8,7 @@
 #include "platform/Menus.h"
 #include "platform/QtStrings.h"
 #include "platform/TRichEdit.h"
+#include "platform/WindowFrame.h"
 #include "ui_htmedit1.h"
 
 #include <QMenuBar>
@@ -64,6 +65,8 @@ Thtm1::Thtm1(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::Thtm1>())
     setObjectName(QStringLiteral("htm1"));
     setWindowTitle(quillon::toQString(quillon::captions::composer));
     move(214, 144);
+    // 546 x 392 is the composer's outer size, the window manager's frame included.
+    quillon::keepOuterSize(this, size());
     setFont(quillon::fontOf(QStringLiteral("Arial"), -11));
 
     re1 = ui->re1;

@@ -4,6 +4,7 @@
 #include "forms/htmedit1.h"
 #include "platform/Application.h"
 #include "platform/TRichEdit.h"
+#include "platform/WindowFrame.h"
 #include "ui_htmop3.h"
 
 #include <QStyle>
@@ -19,6 +20,8 @@ TForm3::TForm3(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::TForm3>
     ui->setupUi(this);
     setObjectName(QStringLiteral("Form3"));
     move(200, 110);
+    // 358 x 109 is this window's outer size, the window manager's frame included.
+    quillon::keepOuterSize(this, size());
     setFont(quillon::fontOf(QStringLiteral("MS Sans Serif"), -11));
     ui->GroupBox1->setTitle(saveToFolderCaption);
     ui->Button2->setText(saveToFolderCaption);

@@ -11,6 +11,7 @@
 #include "platform/QtStrings.h"
 #include "platform/TImage.h"
 #include "platform/TPanel.h"
+#include "platform/WindowFrame.h"
 #include "ui_nov1.h"
 
 #include <QKeyEvent>
@@ -21,10 +22,8 @@
 Tnew::Tnew(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::Tnew>()) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("new"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(quillon::fontOf(QStringLiteral("MS Sans Serif"), -11));
-    setFixedSize(180, 218);
+    quillon::makeFixedWindow(this, QSize(180, 218));
     ui->Panel1->SetBevels(quillon::Bevel::Raised, quillon::Bevel::Lowered);
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());

@@ -49,8 +49,10 @@ QAction* addMenuRow(QWidget* container, std::vector<QMenu*>& path, int level, co
         item = submenu->menuAction();
         path.push_back(submenu);
     } else {
-        item = new QAction(text, parent);
-        item->setSeparator(text == QLatin1String("-"));
+        const bool separator = text == QLatin1String("-");
+        // A separator is a plain line: a style draws any text a separator has.
+        item = new QAction(separator ? QString() : text, parent);
+        item->setSeparator(separator);
     }
     item->setObjectName(QString::fromUtf8(name));
     if (shortcut != nullptr && *shortcut != '\0') {

@@ -2,6 +2,9 @@
 
 #include "platform/DialogService.h"
 
+#include <QList>
+#include <QStringList>
+
 namespace quillon {
 
 // The dialogs a person sees.
@@ -17,8 +20,11 @@ public:
     void reportError(QWidget* owner, const QString& text) override;
 };
 
-// Qt name filters ("label (*.a *.b)", blanks simplified as QFileDialog shows them) for a filter
-// string of label|patterns pairs.
-QStringList qtNameFilters(const QString& filter);
+// The entries of a filter string of label|patterns pairs, patterns separated by ';'.
+struct FileTypeEntry {
+    QString label;        // as the program's string has it, every blank kept
+    QStringList patterns; // "*.htm", "*.html"
+};
+QList<FileTypeEntry> fileTypeEntries(const QString& filter);
 
 } // namespace quillon

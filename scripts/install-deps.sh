@@ -5,13 +5,13 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libgl-dev libicu-dev
+  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libgl-dev libicu-dev libxcb1-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
 )
 if [ "${1:-}" = "--for-tests" ]; then
   packages+=(
     clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xdotool x11-utils imagemagick nasm binutils
+    xvfb xdotool x11-utils imagemagick nasm binutils openbox
     desktop-file-utils appstream dpkg-dev
     libreoffice-writer-nogui unrtf
   )

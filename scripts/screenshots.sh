@@ -78,6 +78,30 @@ capture() {
   fail "the window for $name kept changing for $attempt captures"
 }
 
+# Saves the picture of a window with the menu it has open: the part of the screen the window
+# covers, once two captures in a row agree. The menu was opened with a click while the keyboard
+# was elsewhere, so no caret blinks and no item is highlighted.
+capture_with_menu() {
+  local window=$1 name=$2 previous="$work/previous.png" current="$work/current.png" attempt
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool mousemove 1279 1023
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -strip \
+    -define png:exclude-chunks=date,time "PNG24:$previous"
+  for attempt in $(seq 40); do
+    xdotool sleep 0.15
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -strip \
+      -define png:exclude-chunks=date,time "PNG24:$current"
+    if cmp -s "$previous" "$current"; then
+      cp "$current" "$output_dir/$name"
+      echo "$output_dir/$name"
+      return 0
+    fi
+    mv "$current" "$previous"
+  done
+  fail "the window for $name kept changing for $attempt captures"
+}
+
 click() {
   xdotool mousemove --window "$1" "$2" "$3" click 1
 }
@@ -107,6 +131,7 @@ choose_from_context_menu() {
 
 # Where the windows' controls are, in window coordinates.
 assembler_icon=(129 32)
+edit_menu_title=(51 9)
 general_close_button=(301 92)
 tasm_path_field=(132 42)
 tlink_path_field=(132 74)
@@ -136,6 +161,16 @@ for line in "global _start" "section .text" "_start:" "    mov eax, 60" "    xor
 done
 type_text "    syscall"
 capture "$main" main-window.png
+
+# The Edit menu, opened with a click on its title while the root window has the keyboard.
+xdotool windowfocus --sync "$(xwininfo -root | awk '/Window id:/ { print $4 }')"
+click "$main" "${edit_menu_title[@]}"
+wait_window_count 2
+capture_with_menu "$main" main-window-menu.png
+# A click beside every window closes the menu and leaves the menu bar as it was; Escape would
+# leave it waiting for keys.
+xdotool mousemove 1279 1023 click 1
+wait_window_count 1
 
 # Tools -> Tagloom
 focus "$main"

@@ -7,7 +7,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 binary=$1
 fresh=$2
-pictures=(main-window.png composer.png chooser.png general-options.png compiler-options.png
+pictures=(main-window.png main-window-menu.png composer.png chooser.png general-options.png compiler-options.png
   output-window.png)
 rm -rf "$fresh"
 mkdir -p "$fresh"

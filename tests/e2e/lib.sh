@@ -9,10 +9,14 @@ export XDG_CONFIG_HOME="$work/config"
 export HOME="$work/home"
 mkdir -p "$XDG_CONFIG_HOME" "$HOME"
 quillon_pid=""
+window_manager_pid=""
 
 cleanup() {
   if [ -n "$quillon_pid" ] && kill -0 "$quillon_pid" 2>/dev/null; then
     kill "$quillon_pid" 2>/dev/null || true
+  fi
+  if [ -n "$window_manager_pid" ] && kill -0 "$window_manager_pid" 2>/dev/null; then
+    kill "$window_manager_pid" 2>/dev/null || true
   fi
   rm -rf "$work"
 }
@@ -25,8 +29,9 @@ fail() {
   exit 1
 }
 
+# Starts the program with the given command-line arguments, if any.
 start_quillon() {
-  "$QUILLON_BINARY" >> "$work/quillon.log" 2>&1 &
+  "$QUILLON_BINARY" "$@" >> "$work/quillon.log" 2>&1 &
   quillon_pid=$!
 }
 
@@ -183,4 +188,27 @@ wait_tool_output() {
     xdotool sleep 0.05
   done
   fail "no finished $file from the tool given $argument"
+}
+
+# Starts Openbox, a light window manager, with keys to maximise or restore (Super+Up), minimise
+# (Super+Down) and close (Super+C) the active window, and waits until it manages windows. Without
+# it the windows have no frame.
+start_window_manager() {
+  cat >"$work/openbox.xml" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <keyboard>
+    <keybind key="W-Up"><action name="ToggleMaximize"/></keybind>
+    <keybind key="W-Down"><action name="Iconify"/></keybind>
+    <keybind key="W-c"><action name="Close"/></keybind>
+  </keyboard>
+</openbox_config>
+EOF
+  openbox --sm-disable --config-file "$work/openbox.xml" >>"$work/openbox.log" 2>&1 &
+  window_manager_pid=$!
+  local deadline=$((SECONDS + 20))
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    [ $SECONDS -lt $deadline ] || fail "the window manager did not start: $(cat "$work/openbox.log")"
+    xdotool sleep 0.05
+  done
 }

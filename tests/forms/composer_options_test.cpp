@@ -51,7 +51,8 @@ private slots:
         showOptions();
         QCOMPARE(Form3->windowTitle(), QStringLiteral("Tagloom - Options"));
         QCOMPARE(Form3->pos(), QPoint(200, 110));
-        QCOMPARE(Form3->size(), QSize(358, 109));
+        // 358 x 109 is the outer size, the frame included (the test platform draws one).
+        QTRY_COMPARE(Form3->frameGeometry().size(), QSize(358, 109));
         QCOMPARE(Form3->font().family(), QStringLiteral("MS Sans Serif"));
         QCOMPARE(Form3->font().pixelSize(), 11);
 
