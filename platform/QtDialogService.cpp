@@ -122,7 +122,7 @@ private:
     void listEntry(int index) {
         if (index < 0 || index >= entries_.size())
             return;
-        // "*.*" is every file, as on the program's first platform, names without a dot too.
+        // "*.*" is every file, names without a dot too.
         QStringList patterns = entries_[index].patterns;
         for (QString& pattern : patterns)
             if (pattern == QLatin1String("*.*"))
@@ -157,7 +157,7 @@ private:
     QString chosen_;
 };
 
-// Part 4.2's prompt: "a small modal window centred on the screen", not over its owner.
+// The prompt: a small modal window centred on the screen, not over its owner.
 class CentredInputDialog final : public QInputDialog {
 public:
     using QInputDialog::QInputDialog;

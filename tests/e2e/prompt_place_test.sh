@@ -1,4 +1,4 @@
-# Part 4.2: the composer's "Value" prompt is "a small modal window centred on the screen", not
+# The composer's "Value" prompt is a small modal window centred on the screen, not
 # over the composer, wherever the composer is.
 source "$E2E_DIR/lib.sh"
 

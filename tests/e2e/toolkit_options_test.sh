@@ -1,4 +1,4 @@
-# Part 1.1: the program ignores every command-line argument, the toolkit's own included. Started
+# The program ignores every command-line argument, the toolkit's own included. Started
 # with Qt's -geometry, -reverse and -style, it shows the same window, at the same place and
 # drawn the same (not mirrored), as started without arguments.
 source "$E2E_DIR/lib.sh"

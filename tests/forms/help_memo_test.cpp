@@ -1,5 +1,5 @@
-// Part 2.3: with the stand-in face for "MS Sans Serif" -11, every line of the help text fits the
-// memo's 401-pixel width and shows on one line, as it did on the program's first platform.
+// With the stand-in face for "MS Sans Serif" -11, every line of the help text fits the
+// memo's 401-pixel width and shows on one line.
 #include "forms/Globals.h"
 #include "forms/Unit2.h"
 #include "support/ProgramUnderTest.h"

@@ -196,7 +196,7 @@ private slots:
         QCOMPARE(answerer.seen[3].types, labelsOf(quillon::filters::imageFilter));
     }
 
-    // Part 4.2: "a small modal window centred on the screen", not over the composer.
+    // A small modal window centred on the screen, not over the composer.
     void theValuePromptOpensCentredOnTheScreen() {
         ProgramUnderTest program;
         useRealDialogs();

@@ -1,4 +1,4 @@
-// Part 1.3: WordWrap re-creates the editor, which loses its undo history, only when wrapping
+// WordWrap re-creates the editor, which loses its undo history, only when wrapping
 // really changes.
 #include "forms/Globals.h"
 #include "forms/Unit1.h"

@@ -329,8 +329,7 @@ private slots:
                 shown << types->itemText(i);
             for (qsizetype entry = 0; entry < entries.size(); ++entry) {
                 pickType(types, int(entry) + 1);
-                // "*.*" stands for every file, with or without a dot, as it does on the
-                // program's first platform.
+                // "*.*" stands for every file, with or without a dot.
                 QStringList patterns = entries[entry].patterns;
                 patterns.replaceInStrings(QRegularExpression(QStringLiteral("^\\*\\.\\*$")),
                                           QStringLiteral("*"));
