@@ -19,9 +19,9 @@ namespace {
 constexpr int memoMargin = 2;
 
 // Every line of the help shows on one line. The stand-in face for "MS Sans Serif" -11 is a
-// little wider than the face it stands for (the longest line is
-// 403 pixels in Liberation Sans at 11 pixels, against the memo's 401): when a line would not fit,
-// the memo's face is narrowed by the few percent that make every line fit.
+// little wider than the face it stands for (the longest line is 403 pixels in Liberation Sans
+// at 11 pixels, against the memo's 401): when a line would not fit, the memo's face is narrowed
+// by the few percent that make every line fit.
 void fitLinesToWidth(QPlainTextEdit& memo, const QStringList& lines) {
     memo.document()->setDocumentMargin(memoMargin);
     // The margins on both sides and the caret's pixel at the end of a line.
