@@ -102,7 +102,7 @@ void showComposer() {
 }
 
 void newDocument(const char* icon) {
-    QTest::keyClick(Form1->re1, Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(Form1->re1->widget(), Qt::Key_N, Qt::ControlModifier);
     QTRY_VERIFY(new_->isVisible());
     auto* image = new_->findChild<QWidget*>(QString::fromLatin1(icon));
     QVERIFY(image != nullptr);
@@ -175,7 +175,7 @@ private slots:
         useRealDialogs();
         showComposer();
         // Typing enables Save.
-        QTest::keyClicks(htm1->re1, QStringLiteral("x"));
+        QTest::keyClicks(htm1->re1->widget(), QStringLiteral("x"));
         Answerer answerer;
         htm1->item("N16")->trigger();                               // Open
         htm1->item("SaveAs1")->trigger();                           // Save As

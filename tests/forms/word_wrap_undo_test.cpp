@@ -18,25 +18,25 @@ private slots:
     // The main editor starts wrapped with the item unticked: the first use only ticks it.
     void theFirstUseInTheMainWindowKeepsTheTypingUndoable() {
         ProgramUnderTest program;
-        QTest::keyClicks(Form1->re1, QStringLiteral("hello"));
+        QTest::keyClicks(Form1->re1->widget(), QStringLiteral("hello"));
         QVERIFY(Form1->re1->Text().contains(QStringLiteral("hello")));
-        QTest::keyClick(Form1->re1, Qt::Key_W, Qt::ControlModifier);
+        QTest::keyClick(Form1->re1->widget(), Qt::Key_W, Qt::ControlModifier);
         QVERIFY(Form1->item("WordWrap1")->isChecked());
         QVERIFY(Form1->re1->WordWrap());
         QVERIFY(Form1->re1->document()->isUndoAvailable());
-        QTest::keyClick(Form1->re1, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(Form1->re1->widget(), Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(!Form1->re1->Text().contains(QStringLiteral("hello")));
     }
 
-    // The second use switches wrapping off: the history goes, as specified.
+    // The second use switches wrapping off: the history goes.
     void switchingWrappingDropsTheHistory() {
         ProgramUnderTest program;
-        QTest::keyClick(Form1->re1, Qt::Key_W, Qt::ControlModifier);
-        QTest::keyClicks(Form1->re1, QStringLiteral("hello"));
-        QTest::keyClick(Form1->re1, Qt::Key_W, Qt::ControlModifier);
+        QTest::keyClick(Form1->re1->widget(), Qt::Key_W, Qt::ControlModifier);
+        QTest::keyClicks(Form1->re1->widget(), QStringLiteral("hello"));
+        QTest::keyClick(Form1->re1->widget(), Qt::Key_W, Qt::ControlModifier);
         QVERIFY(!Form1->re1->WordWrap());
         QVERIFY(!Form1->re1->document()->isUndoAvailable());
-        QTest::keyClick(Form1->re1, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(Form1->re1->widget(), Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(Form1->re1->Text().contains(QStringLiteral("hello")));
     }
 
@@ -45,9 +45,9 @@ private slots:
         ProgramUnderTest program;
         Form1->item("Tagloom1")->trigger();
         QTRY_VERIFY(htm1->isActiveWindow());
-        QTest::keyClicks(htm1->re1, QStringLiteral("abc"));
+        QTest::keyClicks(htm1->re1->widget(), QStringLiteral("abc"));
         QVERIFY(htm1->re1->document()->isUndoAvailable());
-        QTest::keyClick(htm1->re1, Qt::Key_W, Qt::ControlModifier);
+        QTest::keyClick(htm1->re1->widget(), Qt::Key_W, Qt::ControlModifier);
         QVERIFY(htm1->re1->WordWrap());
         QVERIFY(!htm1->re1->document()->isUndoAvailable());
     }
@@ -55,13 +55,13 @@ private slots:
     void settingTheSameWrappingKeepsTheHistory() {
         quillon::TRichEdit editor;
         editor.SetWordWrap(true);
-        QTest::keyClicks(&editor, QStringLiteral("typed"));
+        QTest::keyClicks(editor.widget(), QStringLiteral("typed"));
         QVERIFY(editor.document()->isUndoAvailable());
         editor.SetWordWrap(true);
         QVERIFY(editor.document()->isUndoAvailable());
         editor.SetWordWrap(false);
         QVERIFY(!editor.document()->isUndoAvailable());
-        QTest::keyClicks(&editor, QStringLiteral("more"));
+        QTest::keyClicks(editor.widget(), QStringLiteral("more"));
         editor.SetWordWrap(false);
         QVERIFY(editor.document()->isUndoAvailable());
     }
