@@ -82,8 +82,9 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::TForm1>
     sd1.Filter = quillon::toQString(quillon::filters::saveFilter);
     sd1.FilterIndex = quillon::allFilesIndex;
 
-    if (const QScreen* screen = this->screen())
+    if (const QScreen* screen = this->screen()) {
         move(screen->availableGeometry().center() - rect().center());
+    }
     // The first form is shown while it is being created, so its show-time initialisation runs
     // before any other window exists.
     show();
@@ -125,8 +126,9 @@ void TForm1::FormShow() {
 }
 
 void TForm1::FormResize() {
-    if (isMinimized())
+    if (isMinimized()) {
         return;
+    }
     if (isMaximized()) {
         const QSize outer = frameGeometry().size();
         re1->setGeometry(0, 0, outer.width() - maximisedWidthMargin,
