@@ -1,6 +1,8 @@
 #include "platform/EditorText.h"
 
 #include "platform/EditorMarks.h"
+#include "platform/RichFormats.h"
+#include "platform/RichTextBridge.h"
 
 #include <QKeyEvent>
 #include <QMimeData>
@@ -118,7 +120,8 @@ void addCutsOf(const QTextBlock& block, std::vector<Cut>& cuts) {
         ++fragments;
         while (fragmentEnd - pieceStart > pieceCharacters) {
             const int offset = pieceStart - blockPosition;
-            pieceStart = blockPosition + int(cutBetween(text, offset + 1, offset + pieceCharacters));
+            pieceStart =
+                blockPosition + int(cutBetween(text, offset + 1, offset + pieceCharacters));
             cutAt(pieceStart);
             fragments = 1;
         }
@@ -130,8 +133,11 @@ void addCutsOf(const QTextBlock& block, std::vector<Cut>& cuts) {
     }
 }
 
+// What the text holds in an island's place: its anchor, or what is shown there.
+enum class Islands { Anchored, Shown };
+
 void appendBlockText(QString& text, const QTextBlock& block, int from, int to,
-                     const QString& lineBreak) {
+                     const QString& lineBreak, Islands islands) {
     const QString whole = block.text();
     const int blockPosition = block.position();
     const QStringView part = QStringView(whole).mid(from - blockPosition, to - from);
@@ -146,9 +152,13 @@ void appendBlockText(QString& text, const QTextBlock& block, int from, int to,
         if (end <= start)
             continue;
         const char16_t code = markedCode(fragment.charFormat());
+        const std::shared_ptr<const Island> island =
+            islands == Islands::Shown ? islandOf(fragment.charFormat()) : nullptr;
         for (const QChar c : QStringView(whole).mid(start - blockPosition, end - start)) {
             if (c == objectReplacement && code != 0)
                 text += QChar(code);
+            else if (c == objectReplacement && island)
+                text += shownTextOf(*island, lineBreak);
             else if (c == lineSeparator)
                 text += lineBreak; // typed as Shift+Enter
             else
@@ -205,6 +215,23 @@ protected:
     }
 };
 
+QString textBetween(const QTextDocument& document, int from, int to, const QString& lineBreak,
+                    Islands islands) {
+    QString text;
+    text.reserve(to - from + document.blockCount());
+    bool first = true;
+    for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() <= to;
+         block = block.next(), first = false) {
+        if (!first && !continuesLine(block))
+            text += lineBreak;
+        const int start = std::max(from, block.position());
+        const int end = std::min(to, block.position() + block.length() - 1);
+        if (end > start)
+            appendBlockText(text, block, start, end, lineBreak, islands);
+    }
+    return text;
+}
+
 } // namespace
 
 void setEditorText(QTextDocument& document, const QString& text) {
@@ -220,6 +247,7 @@ void setEditorText(QTextDocument& document, const QString& text) {
     cursor.endEditBlock();
     document.setUndoRedoEnabled(undoable);
     document.clearUndoRedoStacks();
+    forgetDocumentHeader(document);
 }
 
 void insertEditorText(QTextCursor& cursor, const QString& text) {
@@ -239,25 +267,13 @@ QString editorText(const QTextDocument& document) {
 }
 
 QString editorText(const QTextDocument& document, int from, int to, const QString& lineBreak) {
-    QString text;
-    text.reserve(to - from + document.blockCount());
-    bool first = true;
-    for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() <= to;
-         block = block.next(), first = false) {
-        if (!first && !continuesLine(block))
-            text += lineBreak;
-        const int start = std::max(from, block.position());
-        const int end = std::min(to, block.position() + block.length() - 1);
-        if (end > start)
-            appendBlockText(text, block, start, end, lineBreak);
-    }
-    return text;
+    return textBetween(document, from, to, lineBreak, Islands::Anchored);
 }
 
 QMimeData* editorMimeData(const QTextCursor& selection) {
     auto* data = new QMimeData;
-    data->setText(editorText(*selection.document(), selection.selectionStart(),
-                             selection.selectionEnd(), QStringLiteral("\n")));
+    data->setText(textBetween(*selection.document(), selection.selectionStart(),
+                              selection.selectionEnd(), QStringLiteral("\n"), Islands::Shown));
     return data;
 }
 

@@ -24,6 +24,7 @@ namespace quillon {
 // same number as the one before it starts a new line: that is what the user typed.
 
 // Replaces the whole document with `text`, in the default formats, and clears its undo history.
+// What it holds is a new document: the RTF header it was read with is forgotten.
 void setEditorText(QTextDocument& document, const QString& text);
 
 // Inserts editor text at the cursor as one undo step, in the cursor's character format. Lines are
@@ -40,7 +41,8 @@ QString editorText(const QTextDocument& document);
 // The text between two positions, lines separated by `lineBreak`.
 QString editorText(const QTextDocument& document, int from, int to, const QString& lineBreak);
 
-// The text of the selection, as the clipboard is given it.
+// The text of the selection, as the clipboard is given it: an island (RichFormats.h) as the text
+// shown in its place, since the clipboard cannot carry the island itself.
 QMimeData* editorMimeData(const QTextCursor& selection);
 
 // Whether the block continues the line of the block before it.

@@ -2,6 +2,7 @@
 #include "core/rtf/RtfWriter.h"
 #include "core/text/PlainText.h"
 #include "platform/EditorText.h"
+#include "platform/ParagraphLayout.h"
 #include "platform/QtStrings.h"
 #include "platform/RichTextBridge.h"
 #include "platform/SafeFile.h"
@@ -9,7 +10,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QPlainTextDocumentLayout>
 #include <QTextDocument>
 #include <memory>
 
@@ -52,7 +52,7 @@ void RichEditLines::LoadFromFile(const QString& fileName) {
     // The new text is laid out in a document of its own and only then handed to the editor,
     // which is much faster than filling the document the editor shows.
     auto document = std::make_unique<QTextDocument>();
-    document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
+    document->setDocumentLayout(new ParagraphLayout(document.get()));
     document->setDefaultFont(editor_.Font());
     auto encoding = TextEncoding::Utf8;
     // A file that is not RTF is read once more as plain text.

@@ -2,97 +2,77 @@
 
 #include "platform/EditorMarks.h"
 #include "platform/EditorText.h"
+#include "platform/IslandObjects.h"
+#include "platform/RichFormats.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <cmath>
 #include <iterator>
+#include <unordered_map>
+
+Q_DECLARE_METATYPE(std::shared_ptr<const quillon::DocumentHeader>)
 
 namespace quillon {
 
 namespace {
 
-enum Property {
-    alignmentProperty = QTextFormat::UserProperty + 1,
-    leftIndentProperty,
-    rightIndentProperty,
-    firstLineIndentProperty,
-    charsetProperty,
+constexpr char headerProperty[] = "quillonRtfHeader";
+constexpr char16_t objectReplacement = 0xfffc;
+
+std::shared_ptr<const DocumentHeader> headerOf(const QTextDocument& document) {
+    return document.property(headerProperty).value<std::shared_ptr<const DocumentHeader>>();
+}
+
+// The model's formats of the document's character formats, each worked out once: a document has
+// few formats and many fragments, and runs of one format share its raw control words.
+class FormatsOfDocument final {
+public:
+    explicit FormatsOfDocument(const QFont& defaultFont) : defaultFont_(defaultFont) {}
+
+    const CharFormat& of(const QTextFragment& piece) {
+        auto [known, added] = formats_.try_emplace(piece.charFormatIndex());
+        if (added)
+            known->second = charFormatOf(piece.charFormat(), defaultFont_);
+        return known->second;
+    }
+
+private:
+    const QFont& defaultFont_;
+    std::unordered_map<int, CharFormat> formats_;
 };
 
-QTextBlockFormat blockFormatOf(const ParagraphFormat& format) {
-    QTextBlockFormat block;
-    block.setProperty(alignmentProperty, static_cast<int>(format.alignment));
-    block.setProperty(leftIndentProperty, format.leftIndentTwips);
-    block.setProperty(rightIndentProperty, format.rightIndentTwips);
-    block.setProperty(firstLineIndentProperty, format.firstLineIndentTwips);
-    return block;
-}
-
-ParagraphFormat paragraphFormatOf(const QTextBlockFormat& block) {
-    ParagraphFormat format;
-    format.alignment = static_cast<Alignment>(block.intProperty(alignmentProperty));
-    format.leftIndentTwips = block.intProperty(leftIndentProperty);
-    format.rightIndentTwips = block.intProperty(rightIndentProperty);
-    format.firstLineIndentTwips = block.intProperty(firstLineIndentProperty);
-    return format;
-}
-
-QTextCharFormat charFormatOf(const CharFormat& format) {
-    QTextCharFormat chars;
-    if (!format.fontFamily.empty())
-        chars.setFontFamilies({QString::fromStdString(format.fontFamily)});
-    chars.setFontPointSize(format.fontSizeHalfPoints / 2.0);
-    chars.setFontWeight(format.bold ? QFont::Bold : QFont::Normal);
-    chars.setFontItalic(format.italic);
-    chars.setFontUnderline(format.underline);
-    chars.setFontStrikeOut(format.strikeOut);
-    if (format.color) {
-        const auto rgb = *format.color;
-        chars.setForeground(
-            QColor(int((rgb >> 16) & 0xff), int((rgb >> 8) & 0xff), int(rgb & 0xff)));
+// The runs of one fragment: its text, and each island anchor in it as a run of its own.
+void appendRunsOf(const QTextFragment& piece, FormatsOfDocument& formats, std::vector<Run>& runs) {
+    const QTextCharFormat chars = piece.charFormat();
+    const CharFormat& format = formats.of(piece);
+    std::shared_ptr<const Island> island = islandOf(chars);
+    if (!island) {
+        runs.push_back(Run{restoredText(piece.text(), chars).toStdString(), format});
+        return;
     }
-    if (format.charset != 0)
-        chars.setProperty(charsetProperty, format.charset);
-    return chars;
-}
-
-int halfPointsOf(const QFont& font) {
-    if (font.pointSizeF() > 0)
-        return int(std::lround(font.pointSizeF() * 2));
-    // Pixel sizes are taken at 96 dots per inch, as the editor's own fonts are given.
-    return int(std::lround(font.pixelSize() * 72.0 / 96.0 * 2));
-}
-
-CharFormat charFormatOf(const QTextCharFormat& chars, const QFont& defaultFont) {
-    CharFormat format;
-    const QStringList families = chars.fontFamilies().toStringList();
-    format.fontFamily =
-        (families.isEmpty() ? defaultFont.family() : families.constFirst()).toStdString();
-    format.fontSizeHalfPoints = chars.hasProperty(QTextFormat::FontPointSize)
-                                    ? int(std::lround(chars.fontPointSize() * 2))
-                                    : halfPointsOf(defaultFont);
-    format.bold = chars.hasProperty(QTextFormat::FontWeight) ? chars.fontWeight() >= QFont::Bold
-                                                             : defaultFont.bold();
-    format.italic =
-        chars.hasProperty(QTextFormat::FontItalic) ? chars.fontItalic() : defaultFont.italic();
-    format.underline = chars.hasProperty(QTextFormat::TextUnderlineStyle) ? chars.fontUnderline()
-                                                                          : defaultFont.underline();
-    format.strikeOut = chars.hasProperty(QTextFormat::FontStrikeOut) ? chars.fontStrikeOut()
-                                                                     : defaultFont.strikeOut();
-    if (chars.hasProperty(QTextFormat::ForegroundBrush)) {
-        const QColor color = chars.foreground().color();
-        format.color = (std::uint32_t(color.red()) << 16) | (std::uint32_t(color.green()) << 8) |
-                       std::uint32_t(color.blue());
+    const QString text = piece.text();
+    qsizetype start = 0;
+    const auto textUpTo = [&](qsizetype end) {
+        if (end > start)
+            runs.push_back(Run{text.mid(start, end - start).toStdString(), format});
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != objectReplacement)
+            continue;
+        textUpTo(i);
+        runs.push_back(Run{std::string(richchars::islandAnchor), format, island});
+        start = i + 1;
     }
-    format.charset = chars.intProperty(charsetProperty);
-    return format;
+    textUpTo(text.size());
 }
 
 } // namespace
 
 void fillTextDocument(QTextDocument& target, const RichDocument& source) {
+    showIslandsIn(target);
+    target.setProperty(headerProperty,
+                       QVariant::fromValue(std::make_shared<const DocumentHeader>(source.header)));
     QTextCursor cursor(&target);
     cursor.beginEditBlock();
     bool first = true;
@@ -102,8 +82,13 @@ void fillTextDocument(QTextDocument& target, const RichDocument& source) {
         else
             cursor.insertBlock(blockFormatOf(paragraph.format), QTextCharFormat());
         first = false;
-        for (const Run& run : paragraph.runs)
-            insertRunText(cursor, QString::fromStdString(run.text), charFormatOf(run.format));
+        for (const Run& run : paragraph.runs) {
+            if (run.island)
+                cursor.insertText(QString(QChar(objectReplacement)),
+                                  anchorFormatOf(run.format, run.island));
+            else
+                insertRunText(cursor, textOfUtf8(run.text), charFormatOf(run.format));
+        }
     }
     splitLongBlocks(target);
     cursor.endEditBlock();
@@ -111,6 +96,9 @@ void fillTextDocument(QTextDocument& target, const RichDocument& source) {
 
 RichDocument richDocumentOf(const QTextDocument& source, const QFont& defaultFont) {
     RichDocument document;
+    FormatsOfDocument formats(defaultFont);
+    if (const auto header = headerOf(source))
+        document.header = *header;
     for (QTextBlock block = source.begin(); block.isValid(); block = block.next()) {
         // A very long paragraph is shown in pieces; the pieces join into one.
         const bool continued = continuesLine(block);
@@ -118,11 +106,8 @@ RichDocument richDocumentOf(const QTextDocument& source, const QFont& defaultFon
         paragraph.format = paragraphFormatOf(block.blockFormat());
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
             const QTextFragment piece = fragment.fragment();
-            if (!piece.isValid() || piece.length() == 0)
-                continue;
-            paragraph.runs.push_back(
-                Run{restoredText(piece.text(), piece.charFormat()).toStdString(),
-                    charFormatOf(piece.charFormat(), defaultFont)});
+            if (piece.isValid() && piece.length() > 0)
+                appendRunsOf(piece, formats, paragraph.runs);
         }
         if (continued)
             std::move(paragraph.runs.begin(), paragraph.runs.end(),
@@ -131,6 +116,10 @@ RichDocument richDocumentOf(const QTextDocument& source, const QFont& defaultFon
             document.paragraphs.push_back(std::move(paragraph));
     }
     return normalized(std::move(document));
+}
+
+void forgetDocumentHeader(QTextDocument& document) {
+    document.setProperty(headerProperty, QVariant());
 }
 
 } // namespace quillon

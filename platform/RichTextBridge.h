@@ -9,11 +9,16 @@ class QTextDocument;
 namespace quillon {
 
 // Fills an empty document with the paragraphs and formatted runs of a rich document. Paragraph
-// alignment and indents are kept with each block even where the editor does not show them.
+// alignment and indents are kept with each block even where the editor does not show them;
+// each island is held by its anchor character and shown as an object, and the header is kept
+// with the document until its whole text is replaced (setEditorText).
 void fillTextDocument(QTextDocument& target, const RichDocument& source);
 
-// The rich document a text document holds. Text typed without a format of its own takes
-// `defaultFont`, the font the editor shows it in.
+// The rich document a text document holds, with the header it was filled with. Text typed
+// without a format of its own takes `defaultFont`, the font the editor shows it in.
 RichDocument richDocumentOf(const QTextDocument& source, const QFont& defaultFont);
+
+// Forgets the header a document was filled with: what it holds now is a new document.
+void forgetDocumentHeader(QTextDocument& document);
 
 } // namespace quillon

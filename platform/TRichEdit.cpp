@@ -2,6 +2,7 @@
 
 #include "core/composer/AppendRule.h"
 #include "platform/EditorText.h"
+#include "platform/IslandTyping.h"
 #include "platform/QtStrings.h"
 
 #include <QApplication>
@@ -36,6 +37,7 @@ TRichEdit::TRichEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     keepPieceBoundariesOutOfReach(*this);
+    keepIslandsOutOfTyping(*this);
 }
 
 QString TRichEdit::Text() const {

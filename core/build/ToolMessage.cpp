@@ -129,6 +129,9 @@ bool equalsIgnoringCase(std::string_view text, std::string_view word) {
     return true;
 }
 
+constexpr std::string_view includedFrom = "In file included from ";
+constexpr std::string_view continuedFrom = "from "; // the next lines of that list, indented
+
 } // namespace
 
 std::optional<ToolMessage> parseToolMessage(std::string_view line) {
@@ -151,7 +154,16 @@ std::optional<ToolMessage> parseToolMessage(std::string_view line) {
         if (!place) {
             continue;
         }
-        const std::string_view file = trimmed(text.substr(0, index));
+        std::string_view file = trimmed(text.substr(0, index));
+        // What a tool puts before the name ("ld: ", "In file included from ") is not part of it.
+        if (const std::size_t said = file.rfind(": "); said != std::string_view::npos) {
+            file = trimmed(file.substr(said + 2));
+        }
+        if (file.starts_with(includedFrom)) {
+            file = trimmed(file.substr(includedFrom.size()));
+        } else if (!line.empty() && isBlank(line.front()) && file.starts_with(continuedFrom)) {
+            file = trimmed(file.substr(continuedFrom.size()));
+        }
         if (file.empty()) {
             continue;
         }

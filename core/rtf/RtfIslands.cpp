@@ -75,6 +75,9 @@ void Parser::keepDestination(Keep keep, const unsigned char* wordStart) {
         return;
     }
     const std::size_t start = contentInGroup_ ? offset(wordStart) : cur_.groupOpen;
+    if (own && !table_.active) {
+        forgetGroupWordsInPrologue();
+    }
     const unsigned char* groupEnd = findGroupEnd(p_, end_);
     p_ = groupEnd != nullptr ? groupEnd : end_;
     if (own && !table_.active) {
@@ -82,6 +85,14 @@ void Parser::keepDestination(Keep keep, const unsigned char* wordStart) {
     }
     if (groupEnd != nullptr) {
         --p_; // the closing brace, read as the group's end
+    }
+}
+
+// A group kept from its opening brace holds the words read before it became a kept one: they
+// leave the prologue, where they went as words of the header.
+void Parser::forgetGroupWordsInPrologue() {
+    if (!contentInGroup_ && !bodyStarted_ && cur_.prologueAtOpen <= doc_.header.prologue.size()) {
+        doc_.header.prologue.resize(cur_.prologueAtOpen);
     }
 }
 
@@ -119,11 +130,17 @@ void Parser::startKeptGroup(Keep keep, Kept what) {
     if (stack_.empty()) {
         return; // at the outer level: read, not kept
     }
-    const std::size_t start = contentInGroup_ ? offset(tokenStart_) : cur_.groupOpen;
-    if (!contentInGroup_ && !bodyStarted_ && cur_.prologueAtOpen <= doc_.header.prologue.size()) {
-        // The words before it in its group are kept with it, not in the prologue as well.
-        doc_.header.prologue.resize(cur_.prologueAtOpen);
+    if (what == Kept::FontTable || what == Kept::ColorTable) {
+        // A header table is kept from its own word on: the words before it in its group were
+        // read where they stood, and the writer moves the table into the header.
+        const bool fromGroupOpen = offset(tokenStart_) == cur_.groupOpen + 1;
+        const std::size_t start = fromGroupOpen ? cur_.groupOpen : offset(tokenStart_);
+        keptGroups_.push_back({stack_.size(), start, keep, what, !fromGroupOpen});
+        cur_.kept = true;
+        return;
     }
+    const std::size_t start = contentInGroup_ ? offset(tokenStart_) : cur_.groupOpen;
+    forgetGroupWordsInPrologue();
     keptGroups_.push_back({stack_.size(), start, keep, what, contentInGroup_});
     cur_.kept = true;
 }
@@ -155,6 +172,9 @@ void Parser::finishKeptGroup(const KeptGroup& group) {
         return;
     }
     case Kept::Island:
+        if (table_.active) {
+            return; // part of the table's RTF
+        }
         break;
     }
     Island island;
@@ -181,8 +201,8 @@ void Parser::onField() {
 
 void Parser::onFieldResult() {
     if (fields_.empty() || fields_.back().depth + 1 != stack_.size() || cur_.kept ||
-        cur_.dest != Dest::Text) {
-        return; // its text is read as any group's
+        cur_.dest != Dest::Text || fields_.back().hasResult || contentInGroup_) {
+        return; // its text is read as any group's; a field has one result, at its group's start
     }
     FieldGroup& field = fields_.back();
     field.hasResult = true;
@@ -306,6 +326,8 @@ void Parser::startTable() {
     if (!paragraphEmpty) {
         table_.paragraph = cur_.para;
     }
+    table_.footnotesAtStart = footnotes_; // what is read again is counted again
+    unusedWords_.clear();                 // the table's RTF holds them
 }
 
 void Parser::endCell() {
@@ -329,6 +351,7 @@ void Parser::endRow() {
     if (stack_.size() == table_.depth) {
         table_.end = offset(p_);
         table_.rowsAtEnd = table_.rows.size();
+        table_.footnotesAtEnd = footnotes_;
         table_.endPending = false;
     } else {
         table_.endPending = true;
@@ -339,6 +362,7 @@ void Parser::onGroupClosedInTable() {
     if (table_.endPending && stack_.size() == table_.depth) {
         table_.end = offset(p_);
         table_.rowsAtEnd = table_.rows.size();
+        table_.footnotesAtEnd = footnotes_;
         table_.endPending = false;
     }
 }
@@ -393,6 +417,10 @@ void Parser::rewind() {
     while (!fields_.empty() && fields_.back().depth > depth) {
         fields_.pop_back();
     }
+    while (!unusedWords_.empty() && unusedWords_.back().depth > depth) {
+        unusedWords_.pop_back();
+    }
+    footnotes_ = rewindTo_ == table_.start ? table_.footnotesAtStart : table_.footnotesAtEnd;
     p_ = begin_ + rewindTo_;
     rewindTo_ = npos;
     groupStart_ = false;

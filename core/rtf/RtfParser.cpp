@@ -38,22 +38,25 @@ RichDocument Parser::read() {
         rewind();
     }
     flushPending();
-    if (cur_.dest == Dest::FontTable || cur_.dest == Dest::ColorTable) {
-        // The input ended in a table: its last entry ends as if its group had closed.
+    // Groups the input left open close with it, innermost first: a table's last entry ends, and
+    // kept groups are kept to the end. The last paragraph keeps the format it was read with.
+    const State innermost = cur_;
+    while (!stack_.empty()) {
+        const std::size_t depth = stack_.size();
         const Dest closing = cur_.dest;
-        cur_.dest = Dest::Text;
+        cur_ = stack_.back();
+        stack_.pop_back();
         onTableGroupClosed(closing);
-    }
-    // Groups the input left open: kept groups end with it.
-    while (!keptGroups_.empty()) {
-        const KeptGroup group = keptGroups_.back();
-        keptGroups_.pop_back();
-        while (stack_.size() >= group.depth) {
-            cur_ = stack_.back();
-            stack_.pop_back();
+        while (!keptGroups_.empty() && keptGroups_.back().depth >= depth) {
+            const KeptGroup group = keptGroups_.back();
+            keptGroups_.pop_back();
+            finishKeptGroup(group);
         }
-        finishKeptGroup(group);
     }
+    const Dest outer = cur_.dest;
+    cur_.dest = Dest::Text;
+    onTableGroupClosed(outer);
+    cur_.para = innermost.para;
     fields_.clear();
     endParagraph();
     finishHeader();
@@ -201,6 +204,27 @@ void Parser::onUnknownWord(const unsigned char* start) {
     }
     keepWord(cur_.chars.extra, start);
     dirty_ = true;
+    // Until text takes it, the word is kept here too, in case nothing ever does.
+    const std::size_t depth = stack_.size();
+    if (unusedWords_.empty() || unusedWords_.back().depth != depth) {
+        unusedWords_.push_back({depth, {}});
+    }
+    unusedWords_.back().words.append(reinterpret_cast<const char*>(start),
+                                     offset(p_) - offset(start));
+}
+
+// Words of this group that no text took, about to be forgotten (by \plain, or the group's end):
+// kept where they stood, as an island.
+void Parser::keepUnusedWords() {
+    if (unusedWords_.empty() || unusedWords_.back().depth != stack_.size()) {
+        return;
+    }
+    Island island;
+    island.rtf = std::move(unusedWords_.back().words);
+    unusedWords_.pop_back();
+    island.label = "RTF";
+    island.hidden = true;
+    placeIsland(std::move(island), Keep::Other);
 }
 
 void Parser::onKeyword(const Keyword& keyword, bool hasParam, int param,
@@ -218,16 +242,16 @@ void Parser::onKeyword(const Keyword& keyword, bool hasParam, int param,
         cur_.dest = Dest::Upr;
         break;
     case Kw::Ansi:
-        // The document's code page is set in its header; the writer writes one, so words met
-        // later (in a table, after the text began) change nothing.
-        if (bodyStarted_ || cur_.dest != Dest::Text || cur_.kept) {
+        // The document's code page is set in its header, before the font table; the writer
+        // writes one, so words met later (in a table, after the text began) change nothing.
+        if (!headerCodePageOpen()) {
             break;
         }
         docCodePage_ = static_cast<int>(keyword.value);
         codePage_ = nullptr;
         break;
     case Kw::AnsiCpg:
-        if (bodyStarted_ || cur_.dest != Dest::Text || cur_.kept) {
+        if (!headerCodePageOpen()) {
             break;
         }
         if (hasParam && param > 0 && isSupportedCodePage(param)) {
@@ -476,9 +500,10 @@ bool Parser::closeGroup() {
         }
     }
     const Dest closing = cur_.dest;
-    if (pending_ && stack_.back().dest != closing) {
-        flushPending(); // half a surrogate pair never reaches another destination
+    if (pending_) {
+        flushPending(); // half a surrogate pair never leaves its group
     }
+    keepUnusedWords();
     cur_ = stack_.back();
     stack_.pop_back();
     contentInGroup_ = true;

@@ -109,6 +109,8 @@ struct TableInProgress {
     std::string cell;
     std::vector<int> edges; // \cellx of the row being read
     std::size_t rowsAtEnd = 0; // rows complete at `end`
+    int footnotesAtStart = 0;  // footnote marks counted before `start` and before `end`
+    int footnotesAtEnd = 0;
     ParagraphFormat paragraph; // the format of the paragraph the table is anchored in
 };
 
@@ -155,6 +157,7 @@ private:
     bool onFormatKeyword(const Keyword& keyword, bool hasParam, int param,
                          const unsigned char* start);
     void keepParagraphWord(const unsigned char* start);
+    const unsigned char* withoutStar(const unsigned char* start) const;
     void keepWord(RawRtf& extra, const unsigned char* start);
     void resolveRun();
     void flushRunText();
@@ -176,6 +179,11 @@ private:
     // Ends a table that the content about to come does not belong to; false when the reader goes
     // back to read what follows the table's last row again, and the content is not to be taken.
     bool beforeContent();
+    void keepUnusedWords();
+    bool headerCodePageOpen() const {
+        return !bodyStarted_ && fontTableAt_ == npos && cur_.dest == Dest::Text && !cur_.kept;
+    }
+    void forgetGroupWordsInPrologue();
     // Inside a field whose result has not begun: what is read there is kept with the field's RTF.
     bool inFieldBeforeResult() const { return !fields_.empty() && !fields_.back().hasResult; }
     void startTable();
@@ -229,6 +237,12 @@ private:
     int utf8Have_ = 0;
     int utf8Need_ = 0;
     int footnotes_ = 0;
+    // Character words of the body that no text has taken yet, by the depth of their group.
+    struct UnusedWords {
+        std::size_t depth;
+        std::string words;
+    };
+    std::vector<UnusedWords> unusedWords_;
 
     std::vector<ListDefinition> lists_;
     std::unordered_map<int, std::size_t> listById_; // \listid -> index in lists_

@@ -66,7 +66,8 @@ Picture readPicture(const unsigned char* p, const unsigned char* end) {
             if (word.name == "bin") {
                 const unsigned char* data = p;
                 p = skipBinary(p, end, word.hasParam ? word.param : 0);
-                if (depth == 1) {
+                // Some writers put the data in a group of its own: "{\pict\pngblip {\bin12 ...}}".
+                if (depth <= 2) {
                     binary.append(reinterpret_cast<const char*>(data),
                                   static_cast<std::size_t>(p - data));
                 }
@@ -174,6 +175,10 @@ std::string hyperlinkTarget(std::string_view instructionRtf) {
         if (*p == '\'' && end - p >= 3 && hexValue(p[1]) >= 0 && hexValue(p[2]) >= 0) {
             text += cp1252->decodeUtf8(static_cast<unsigned char>(hexValue(p[1]) * 16 + hexValue(p[2])));
             p += 3;
+            continue;
+        }
+        if (*p == '*') {
+            ++p; // the mark of a destination to skip when unknown: "{\*\fldinst ...}"
             continue;
         }
         if (!isLetter(*p)) {

@@ -70,6 +70,9 @@ bool Parser::onFormatKeyword(const Keyword& keyword, bool hasParam, int param,
         cur_.para.firstLineIndentTwips = param;
         return true;
     case Kw::Plain: {
+        if (cur_.dest == Dest::Text && !cur_.kept && !table_.active) {
+            keepUnusedWords();
+        }
         RawRtf field = std::move(chars.field);
         std::string linkTarget = std::move(chars.linkTarget);
         chars = CharState{};
@@ -146,10 +149,22 @@ bool Parser::onFormatKeyword(const Keyword& keyword, bool hasParam, int param,
     return true;
 }
 
+// A kept word is written back where \* means nothing: the word alone is kept.
+const unsigned char* Parser::withoutStar(const unsigned char* start) const {
+    if (p_ - start >= 2 && start[0] == '\\' && start[1] == '*') {
+        start += 2;
+        while (start < p_ && (*start == ' ' || *start == '\r' || *start == '\n')) {
+            ++start;
+        }
+    }
+    return start;
+}
+
 void Parser::keepParagraphWord(const unsigned char* start) {
     if (cur_.dest != Dest::Text || cur_.kept || table_.active) {
         return;
     }
+    start = withoutStar(start);
     if (!bodyStarted_) {
         doc_.header.prologue.append(reinterpret_cast<const char*>(start),
                                     offset(p_) - offset(start));
@@ -161,6 +176,7 @@ void Parser::keepParagraphWord(const unsigned char* start) {
 // Adds the control word at `start` (ending before its delimiter) to `extra`. A word that sets a
 // value replaces an earlier word of the same name; tab stops and borders add up.
 void Parser::keepWord(RawRtf& extra, const unsigned char* start) {
+    start = withoutStar(start);
     const unsigned char* end = p_;
     if (end > start && end[-1] == ' ') {
         --end;
@@ -201,6 +217,7 @@ void Parser::keepWord(RawRtf& extra, const unsigned char* start) {
 
 void Parser::resolveRun() {
     dirty_ = false;
+    unusedWords_.clear(); // the text that follows takes them
     if (runs_.empty() && cur_.listStyle != 0 && !listTextSeen_ && !labelDone_) {
         labelDone_ = true;
         if (isBulletList(cur_.listStyle, cur_.listLevel)) {
@@ -260,13 +277,13 @@ void Parser::appendIsland(Island island) {
         flushPending();
     }
     flushRunText();
+    contentInGroup_ = true;
     if (inFieldBeforeResult()) {
         return;
     }
     if (!fields_.empty()) {
         fields_.back().resultShown = true;
     }
-    contentInGroup_ = true;
     Run& run = runs_.emplace_back();
     run.text = richchars::islandAnchor;
     run.format.field = cur_.chars.field;
@@ -281,6 +298,7 @@ void Parser::endParagraph() {
         flushPending();
     }
     flushRunText();
+    contentInGroup_ = true; // a group kept from here on does not hold this paragraph's end
     listTextSeen_ = false;
     labelDone_ = false;
     paraStart_ = offset(p_);

@@ -31,22 +31,32 @@ void trimSpaces(std::string& text) {
 bool Parser::onTableKeyword(const Keyword& keyword, bool hasParam, int param) {
     switch (keyword.kind) {
     case Kw::FontTable:
-        if (cur_.dest == Dest::Text && !cur_.kept && !stack_.empty() && fontTableAt_ != npos &&
+        if (cur_.dest == Dest::Text && !cur_.kept && fontTableAt_ != npos &&
             fontTableAt_ != cur_.groupOpen) {
-            // A second font table is kept as read; the first one alone names the fonts.
+            // A second font table is kept as read (not at the outer level, where it would take
+            // the rest of the document); the first one alone names the fonts.
             startKeptGroup(Keep::Document, Kept::Island);
         } else if (cur_.dest == Dest::Text && !cur_.kept) {
+            if (pending_) {
+                flushPending(); // into the text it belongs to
+            }
             fontTableAt_ = cur_.groupOpen; // the same group when read again after a rewind
+            // The writer puts the table in the header, away from the \uc around it here: its
+            // names are read the same wherever it stood.
+            cur_.uc = 1;
             startKeptGroup(Keep::Document, Kept::FontTable);
             cur_.dest = Dest::FontTable;
             currentFont_ = -1;
         }
         return true;
     case Kw::ColorTable:
-        if (cur_.dest == Dest::Text && !cur_.kept && !stack_.empty() && colorTableAt_ != npos &&
+        if (cur_.dest == Dest::Text && !cur_.kept && colorTableAt_ != npos &&
             colorTableAt_ != cur_.groupOpen) {
             startKeptGroup(Keep::Document, Kept::Island);
         } else if (cur_.dest == Dest::Text && !cur_.kept) {
+            if (pending_) {
+                flushPending();
+            }
             colorTableAt_ = cur_.groupOpen;
             startKeptGroup(Keep::Document, Kept::ColorTable);
             cur_.dest = Dest::ColorTable;

@@ -186,13 +186,13 @@ void Parser::emitText(const char* text, std::size_t length) {
         if (!bodyStarted_) {
             startBody();
         }
+        contentInGroup_ = true;
         if (inFieldBeforeResult()) {
             return;
         }
         if (!fields_.empty()) {
             fields_.back().resultShown = true;
         }
-        contentInGroup_ = true;
         if (dirty_) {
             resolveRun();
         }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 // The lexical level of RTF: what each byte starts, numbers, and finding a group's end.
@@ -131,8 +132,9 @@ inline std::optional<TruncatedBinary> findTruncatedBinary(const unsigned char* b
                                                           const unsigned char* end) {
     const unsigned char* p = begin;
     while (p < end) {
-        if (*p++ != '\\' || p >= end) {
-            continue;
+        p = static_cast<const unsigned char*>(std::memchr(p, '\\', static_cast<std::size_t>(end - p)));
+        if (p == nullptr || ++p >= end) {
+            break;
         }
         if (!isLetter(*p)) {
             ++p;

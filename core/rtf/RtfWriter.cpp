@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -106,6 +107,7 @@ private:
 
     void collectTables();
     void writeHeader();
+    int freeFontNumber();
     int fontNumber(const CharFormat& format);
     int colorIndex(const std::optional<std::uint32_t>& color, std::size_t from = 0);
     void writeParagraphFormat(const ParagraphFormat& format);
@@ -133,6 +135,7 @@ private:
     std::size_t firstNewFont_ = 0; // fonts_ from here on are not in the header's table
     std::size_t lastFont_ = 0;
     int nextFontNumber_ = 1;
+    std::vector<int> sourceFontNumbers_; // sorted: the numbers the header's fonts have
     int noFontNumber_ = 0; // a number no font has: text in the default face with no family
     std::vector<std::optional<std::uint32_t>> colors_; // the colour table, entry 0 first
     std::size_t firstNewColor_ = 0;
@@ -165,9 +168,18 @@ int Writer::fontNumber(const CharFormat& format) {
     if (sourceTables_ && format.fontFamily.empty() && format.charset == 0) {
         return noFontNumber_;
     }
-    fonts_.push_back({format.fontFamily, format.charset, nextFontNumber_++});
+    fonts_.push_back({format.fontFamily, format.charset, freeFontNumber()});
     lastFont_ = fonts_.size() - 1;
     return fonts_.back().number;
+}
+
+// The next font number from nextFontNumber_ on that no font of the header has.
+int Writer::freeFontNumber() {
+    while (std::binary_search(sourceFontNumbers_.begin(), sourceFontNumbers_.end(),
+                              nextFontNumber_)) {
+        ++nextFontNumber_;
+    }
+    return nextFontNumber_++;
 }
 
 // The index of `color` in the colour table from entry `from` on; added when it is not there.
@@ -193,10 +205,13 @@ void Writer::collectTables() {
         int highest = -1;
         for (const FontDefinition& font : header_.fonts) {
             fonts_.push_back({font.family, font.charset, font.number});
+            sourceFontNumbers_.push_back(font.number);
             highest = std::max(highest, font.number);
         }
-        noFontNumber_ = highest + 1;
-        nextFontNumber_ = highest + 2;
+        std::sort(sourceFontNumbers_.begin(), sourceFontNumbers_.end());
+        // New numbers follow the highest, unless that leaves no room: then the gaps are used.
+        nextFontNumber_ = highest < std::numeric_limits<int>::max() / 2 ? highest + 1 : 0;
+        noFontNumber_ = freeFontNumber();
         state_.font = header_.defaultFont;
     }
     firstNewFont_ = fonts_.size();

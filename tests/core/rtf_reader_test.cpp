@@ -1,10 +1,13 @@
 #include "core/rtf/RtfReader.h"
+#include "core/rtf/RtfWriter.h"
 
 #include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -267,7 +270,50 @@ std::vector<HostileCase> hostileCases() {
         {"very long parameter", "{\\rtf1 \\fs" + std::string(100000, '9') + " a}", "a"},
         {"\\uc huge", "{\\rtf1\\uc99999999999\\u65 bcdefghijklmnopqrstuvwxyz}", "Arstuvwxyz"},
         {"\\u out of range", "{\\rtf1\\u99999999?}", "\uFFFD"},
+        {"a 50 MB picture",
+         "{\\rtf1 a{\\pict\\pngblip\\picwgoal1440\\pichgoal1440 " + std::string(50'000'000, '7') +
+             "}b}",
+         "ab"},
+        {"a picture cut short", "{\\rtf1 a{\\pict\\pngblip\\picwgoal1440 89504e470d0a", "a"},
+        {"a picture of a huge size", "{\\rtf1 a{\\pict\\jpegblip\\picwgoal2147483647\\pichgoal-9 ffd8}b}",
+         "ab"},
     };
+}
+
+// Words the model does not hold and no text takes before \plain or the group's end (section
+// settings after \sect, as word processors write them) are kept where they stood.
+TEST(RtfReader, WordsNoTextTakesAreKept) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"{\\rtf1 a\\sect \\sectd\\sbknone\\linex0\\pard\\plain b}", "a\nb"},
+        {"{\\rtf1 a{\\sectd\\sbknone\\linex0}b}", "ab"},
+    };
+    for (const auto& [rtf, text] : cases) {
+        SCOPED_TRACE(rtf);
+        const std::optional<RichDocument> document = quillon::readRtf(rtf);
+        ASSERT_TRUE(document.has_value());
+        EXPECT_EQ(quillon::visibleText(*document), text);
+        const std::string written = quillon::writeRtf(*document);
+        EXPECT_NE(written.find("\\sectd\\sbknone\\linex0"), std::string::npos) << written;
+        EXPECT_TRUE(quillon::readRtf(written) == document) << written;
+    }
+}
+
+// What the reader keeps as islands, the writer writes back byte for byte, whatever it held.
+TEST(RtfReader, IslandsAreWrittenBackByteForByte) {
+    const std::vector<std::string> islands = {
+        "{\\pict\\pngblip\\picwgoal1440\\pichgoal1440 " + std::string(5'000'000, 'a') + "}",
+        "{\\pict\\jpegblip\\picwgoal2147483647\\pichgoal-9 ffd8}",
+        "{\\*\\unknowndestination {with} \\'e9 bytes\\bin3 }}}}",
+        "{\\footnote \\pard\\plain a note\\par}",
+    };
+    for (const std::string& island : islands) {
+        SCOPED_TRACE(island.substr(0, 60));
+        const std::optional<RichDocument> document =
+            quillon::readRtf("{\\rtf1 before" + island + "after}");
+        ASSERT_TRUE(document.has_value());
+        EXPECT_EQ(quillon::visibleText(*document), "beforeafter");
+        EXPECT_NE(quillon::writeRtf(*document).find(island), std::string::npos);
+    }
 }
 
 TEST(RtfReader, SurvivesHostileInput) {

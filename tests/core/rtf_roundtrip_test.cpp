@@ -213,6 +213,15 @@ TEST(RtfRoundTrip, DamagedInputReadsTheSameAfterWriting) {
         R"({\rtf1\deff255 x})",                                     // a default font never defined
         R"({\rtf1{\fonttbl{\f0 Name )",                              // a font table cut short
         R"({\rtf1 {\*(\gener x}})",                                // text after \*
+        R"({\rtf1 x{\uc2{\fonttbl{\f0 A\u26085\'93\f0 B;}}}})",   // \uc around a font table
+        R"({\rtf1 {\fojipsn0\fchars\'88 x;}y})",                    // words before a kept group
+        R"({\rtf1 a{\field{\*\fldinst X}{\fldrslt A}{\fldrslt B}}})", // two results
+        R"({\rtf1 A\cell\row\chftn x})",                            // a mark read again
+        R"({\rtf1{\fonttbl{\f0 A;}}a{\field{\x e*\fonttbl{\f1 U;}}}})", // a table in a field
+        R"({\rtf1 x{\*\foo{\f0\u-10240 x)",                        // half a pair in a kept group
+        R"({\rtf1 a{\*\sa120 b}c})",                                 // a known word after \*
+        R"({\rtf1 A\cell\row{\fonttbl{\f0 A;}}\trowd B\cell\row})", // a table holding a table
+        R"({\rtf1 x{\fonsi\ansicpg1252\deff1\fonttbl{\f1\fcharset204 C;}}})", // header words
     };
     for (const std::string& input : inputs) {
         const std::optional<RichDocument> document = quillon::readRtf(input);

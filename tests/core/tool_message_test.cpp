@@ -28,9 +28,11 @@ TEST(ParseToolMessage, ReadsThePlaceOutOfEachMessageForm) {
         // gcc, with a column, and a note
         {"main.c:7:13: error: expected ';' before '}' token", ToolMessage{"main.c", 7, 13, Error}},
         {"main.c:2:1: note: declared here", ToolMessage{"main.c", 2, 1, None}},
-        {"In file included from x.c:3:", ToolMessage{"In file included from x.c", 3, 0, None}},
+        {"In file included from x.c:3:", ToolMessage{"x.c", 3, 0, None}},
+        {"                 from y.c:2:", ToolMessage{"y.c", 2, 0, None}},
         // ld
-        {"ld: PROG.obj:4: undefined reference to `exit'", ToolMessage{"ld: PROG.obj", 4, 0, None}},
+        {"ld: PROG.obj:4: undefined reference to `exit'", ToolMessage{"PROG.obj", 4, 0, None}},
+        {"/usr/bin/ld: src/p.o:7: undefined reference", ToolMessage{"src/p.o", 7, 0, None}},
         {"ld: warning: cannot find entry symbol _start", std::nullopt},
         // Free Pascal, Turbo-style assemblers
         {"prog.pas(5,3) Error: Illegal expression", ToolMessage{"prog.pas", 5, 3, Error}},

@@ -1,0 +1,460 @@
+// Rich mode keeps every part of an RTF document the model holds as islands, formats and its
+// header: open + save through the real editor, edits around islands, and islands drawn.
+
+#include "core/rtf/RtfReader.h"
+#include "platform/IslandObjects.h"
+#include "platform/TRichEdit.h"
+#include "support/TestFiles.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <optional>
+
+using namespace quillon;
+
+using quillon::test::fileBytes;
+using quillon::test::writeBytes;
+
+namespace {
+
+QString corpusFolder() {
+    const QString configured =
+        qEnvironmentVariable("QUILLON_RTF_CORPUS", QStringLiteral(QUILLON_RTF_CORPUS));
+    return QDir(configured).exists() && !configured.isEmpty() ? configured : QString();
+}
+
+QStringList corpusFiles() {
+    const QString folder = corpusFolder();
+    if (folder.isEmpty())
+        return {};
+    QStringList files;
+    for (const QString& name :
+         QDir(folder).entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name))
+        files << QDir(folder).filePath(name);
+    return files;
+}
+
+std::vector<std::string> islandRtfOf(const RichDocument& document) {
+    std::vector<std::string> islands;
+    for (const Paragraph& paragraph : document.paragraphs) {
+        for (const Run& run : paragraph.runs) {
+            if (run.island)
+                islands.push_back(run.island->rtf);
+        }
+    }
+    return islands;
+}
+
+// Where two documents first differ, for a failure message.
+QByteArray firstDifference(const RichDocument& expected, const RichDocument& actual) {
+    if (!(expected.header == actual.header))
+        return "the header";
+    if (expected.paragraphs.size() != actual.paragraphs.size())
+        return QByteArray("the number of paragraphs: ") +
+               QByteArray::number(qulonglong(expected.paragraphs.size())) + " became " +
+               QByteArray::number(qulonglong(actual.paragraphs.size()));
+    for (std::size_t p = 0; p < expected.paragraphs.size(); ++p) {
+        const Paragraph& was = expected.paragraphs[p];
+        const Paragraph& is = actual.paragraphs[p];
+        if (!(was.format == is.format))
+            return "the format of paragraph " + QByteArray::number(qulonglong(p));
+        if (!(was == is))
+            return "the runs of paragraph " + QByteArray::number(qulonglong(p)) + ": \"" +
+                   QByteArray::fromStdString(plainText(was)) + "\" became \"" +
+                   QByteArray::fromStdString(plainText(is)) + "\"";
+    }
+    return "nothing";
+}
+
+QByteArray pngOf(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray redPictureRtf(int widthTwips, int heightTwips) {
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(QColor(255, 0, 0));
+    return "{\\pict\\pngblip\\picwgoal" + QByteArray::number(widthTwips) + "\\pichgoal" +
+           QByteArray::number(heightTwips) + " " + pngOf(image).toHex() + "}";
+}
+
+std::uint32_t crc32Of(const QByteArray& bytes) {
+    std::uint32_t crc = 0xffffffffu;
+    for (const char byte : bytes) {
+        crc ^= std::uint8_t(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray bigEndian(std::uint32_t value) {
+    QByteArray bytes;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes += char((value >> shift) & 0xff);
+    return bytes;
+}
+
+// The start of a PNG file that says it is 100,000 pixels square.
+QByteArray hugePngHeader() {
+    const QByteArray chunk =
+        "IHDR" + bigEndian(100000) + bigEndian(100000) + QByteArray("\x08\x02\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + bigEndian(13) + chunk + bigEndian(crc32Of(chunk));
+}
+
+// The bounding box of the pixels of one colour.
+QRect boxOf(const QImage& image, QColor color) {
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) == color)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+int positionOfText(const QTextDocument& document, const QString& text) {
+    return document.find(text).selectionStart();
+}
+
+} // namespace
+
+class RichEditIslandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        editor.emplace();
+        editor->SetPlainText(false);
+        editor->resize(480, 320);
+    }
+    void cleanup() { editor.reset(); }
+
+    void corpusFilesSavedUnchangedReadBackTheSame_data() {
+        QTest::addColumn<QString>("file");
+        const QStringList files = corpusFiles();
+        if (files.isEmpty())
+            QSKIP("QUILLON_RTF_CORPUS names no folder of RTF files");
+        for (const QString& file : files)
+            QTest::newRow(qPrintable(QFileInfo(file).fileName())) << file;
+    }
+
+    void corpusFilesSavedUnchangedReadBackTheSame() {
+        QFETCH(QString, file);
+        const auto original = readRtf(fileBytes(file).toStdString());
+        QVERIFY(original);
+        editor->Lines().LoadFromFile(file);
+        const QString copy = folder.filePath(QStringLiteral("copy.rtf"));
+        editor->Lines().SaveToFile(copy);
+        const auto saved = readRtf(fileBytes(copy).toStdString());
+        QVERIFY(saved);
+        QVERIFY2(*saved == *original, firstDifference(*original, *saved).constData());
+    }
+
+    void editsAroundIslandsKeepThem_data() {
+        QTest::addColumn<QString>("file");
+        const QStringList files = corpusFiles();
+        if (files.isEmpty())
+            QSKIP("QUILLON_RTF_CORPUS names no folder of RTF files");
+        for (const QString& file : files) {
+            const auto document = readRtf(fileBytes(file).toStdString());
+            if (document && !islandRtfOf(*document).empty())
+                QTest::newRow(qPrintable(QFileInfo(file).fileName())) << file;
+        }
+    }
+
+    // A word typed at the start of the first paragraph with text, and the last word of the last
+    // paragraph that has one deleted with Ctrl+Backspace.
+    void editsAroundIslandsKeepThem() {
+        QFETCH(QString, file);
+        const auto original = readRtf(fileBytes(file).toStdString());
+        editor->Lines().LoadFromFile(file);
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(&*editor));
+
+        // Before the first letter of the first paragraph that has one: after its list label, and
+        // not after a table, whose end ends its paragraph.
+        QTextBlock first = editor->document()->begin();
+        while (first.isValid() && !first.text().contains(QRegularExpression(QStringLiteral("\\w"))))
+            first = first.next();
+        QTextCursor start(editor->document());
+        if (first.isValid())
+            start.setPosition(first.position() +
+                              int(first.text().indexOf(QRegularExpression(QStringLiteral("\\w")))));
+        editor->setTextCursor(start);
+        QTest::keyClicks(&*editor, QStringLiteral("Inserted "));
+
+        // The last word, of letters alone, of the last paragraph that has one.
+        QString deleted;
+        for (QTextBlock block = editor->document()->lastBlock();
+             block.isValid() && deleted.isEmpty(); block = block.previous()) {
+            const QString text = block.text();
+            for (qsizetype end = text.size(); end > 0 && deleted.isEmpty(); --end) {
+                if (!text[end - 1].isLetter() || (end < text.size() && text[end] != u' '))
+                    continue;
+                QTextCursor caret(editor->document());
+                caret.setPosition(block.position() + int(end));
+                caret.movePosition(QTextCursor::PreviousWord, QTextCursor::KeepAnchor);
+                const QString word = caret.selectedText();
+                if (word != QStringLiteral("Inserted") &&
+                    std::all_of(word.begin(), word.end(), [](QChar c) { return c.isLetter(); })) {
+                    deleted = word;
+                    caret.clearSelection();
+                    caret.setPosition(block.position() + int(end));
+                    editor->setTextCursor(caret);
+                    QTest::keyClick(&*editor, Qt::Key_Backspace, Qt::ControlModifier);
+                }
+            }
+        }
+
+        const QString copy = folder.filePath(QStringLiteral("edited.rtf"));
+        editor->Lines().SaveToFile(copy);
+        const auto saved = readRtf(fileBytes(copy).toStdString());
+        QVERIFY(saved);
+        QVERIFY(islandRtfOf(*saved) == islandRtfOf(*original));
+        const QByteArray savedBytes = fileBytes(copy);
+        for (const std::string& island : islandRtfOf(*original))
+            QVERIFY(savedBytes.contains(QByteArray::fromStdString(island)));
+        const QString was = QString::fromStdString(plainText(*original));
+        const QString is = QString::fromStdString(plainText(*saved));
+        const QString inserted = QStringLiteral("Inserted ");
+        QCOMPARE(is.size(), was.size() + inserted.size() - deleted.size());
+        QCOMPARE(is.count(inserted), was.count(inserted) + 1);
+        QCOMPARE(saved->paragraphs.size(), original->paragraphs.size());
+        if (!deleted.isEmpty())
+            QCOMPARE(is.count(deleted), was.count(deleted) - 1 + inserted.count(deleted));
+        // Typed text in the editor's font may add that font to the font table.
+        QCOMPARE(saved->header.prologue, original->header.prologue);
+    }
+
+    void deletingAnAnchorDeletesItsIsland_data() {
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<int>("key");
+        QTest::newRow("Backspace after it") << 2 << int(Qt::Key_Backspace);
+        QTest::newRow("Delete before it") << 1 << int(Qt::Key_Delete);
+    }
+
+    void deletingAnAnchorDeletesItsIsland() {
+        QFETCH(int, caret);
+        QFETCH(int, key);
+        const QString name = folder.filePath(QStringLiteral("picture.rtf"));
+        QVERIFY(writeBytes(name, "{\\rtf1\\ansi a" + redPictureRtf(600, 300) + "b\\par}"));
+        editor->Lines().LoadFromFile(name);
+        QTextCursor cursor(editor->document());
+        cursor.setPosition(caret);
+        editor->setTextCursor(cursor);
+        QTest::keyClick(&*editor, Qt::Key(key));
+        editor->Lines().SaveToFile(name);
+        QVERIFY(!fileBytes(name).contains("\\pict"));
+        const auto saved = readRtf(fileBytes(name).toStdString());
+        QVERIFY(saved && islandRtfOf(*saved).empty());
+        QCOMPARE(QString::fromStdString(plainText(*saved)), QStringLiteral("ab\n"));
+    }
+
+    void textTypedNextToAnIslandIsText_data() {
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("right after it") << 2 << QStringLiteral("a\uFFFCxyb\n");
+        QTest::newRow("right before it") << 1 << QStringLiteral("axy\uFFFCb\n");
+        QTest::newRow("after it at the end of the paragraph")
+            << 3 << QStringLiteral("a\uFFFCbxy\n");
+    }
+
+    void textTypedNextToAnIslandIsText() {
+        QFETCH(int, caret);
+        QFETCH(QString, expected);
+        const QString name = folder.filePath(QStringLiteral("picture.rtf"));
+        const QByteArray picture = redPictureRtf(600, 300);
+        QVERIFY(writeBytes(name, "{\\rtf1\\ansi a" + picture + "b\\par}"));
+        editor->Lines().LoadFromFile(name);
+        QTextCursor cursor(editor->document());
+        cursor.setPosition(caret);
+        editor->setTextCursor(cursor);
+        QTest::keyClicks(&*editor, QStringLiteral("xy"));
+        editor->Lines().SaveToFile(name);
+        QCOMPARE(fileBytes(name).count(picture), 1);
+        const auto saved = readRtf(fileBytes(name).toStdString());
+        QVERIFY(saved);
+        QCOMPARE(QString::fromStdString(plainText(*saved)), expected);
+        QCOMPARE(islandRtfOf(*saved).size(), std::size_t(1));
+    }
+
+    // The link's text is shown underlined; typed at its end, text is outside the link.
+    void textTypedAtTheEndOfALinkIsOutsideIt() {
+        const QString name = folder.filePath(QStringLiteral("link.rtf"));
+        QVERIFY(writeBytes(name, "{\\rtf1\\ansi see {\\field{\\*\\fldinst HYPERLINK "
+                                 "\"https://example.org/\"}{\\fldrslt here}}\\par}"));
+        editor->Lines().LoadFromFile(name);
+        const int link = positionOfText(*editor->document(), QStringLiteral("here"));
+        QTextCursor cursor(editor->document());
+        cursor.setPosition(link + 1);
+        QVERIFY(cursor.charFormat().fontUnderline());
+        cursor.setPosition(link + 2);
+        editor->setTextCursor(cursor);
+        QTest::keyClicks(&*editor, QStringLiteral("!"));
+        editor->moveCursor(QTextCursor::EndOfBlock);
+        QTest::keyClicks(&*editor, QStringLiteral(" now"));
+        editor->Lines().SaveToFile(name);
+        const auto saved = readRtf(fileBytes(name).toStdString());
+        QVERIFY(saved);
+        QString linked;
+        QString unlinked;
+        for (const Run& run : saved->paragraphs.front().runs) {
+            (run.format.linkTarget.empty() ? unlinked : linked) += QString::fromStdString(run.text);
+            QVERIFY(!run.format.underline);
+            QCOMPARE(run.format.field.empty(), run.format.linkTarget.empty());
+        }
+        QCOMPARE(linked, QStringLiteral("he!re"));
+        QCOMPARE(unlinked, QStringLiteral("see  now"));
+    }
+
+    // The clipboard holds what is shown in an island's place, never U+FFFC.
+    void aCopyHoldsWhatIsShownInAnIslandsPlace_data() {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a picture")
+            << "a" + redPictureRtf(600, 300) + "b\\par" << QStringLiteral("ab\r\n");
+        QTest::newRow("a table")
+            << QByteArray("a\\par\\trowd\\cellx1500\\cellx3000 one\\cell two\\cell\\row\n"
+                          "\\trowd\\cellx1500 three\\cell\\row b\\par")
+            << QStringLiteral("a\r\none\ttwo\t\r\nthree\t\r\nb\r\n");
+    }
+
+    void aCopyHoldsWhatIsShownInAnIslandsPlace() {
+        QFETCH(QByteArray, rtf);
+        QFETCH(QString, text);
+        const QString name = folder.filePath(QStringLiteral("islands.rtf"));
+        QVERIFY(writeBytes(name, "{\\rtf1\\ansi " + rtf + "}"));
+        editor->Lines().LoadFromFile(name);
+        editor->SelectAll();
+        editor->CopyToClipboard();
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    }
+
+    void aNewDocumentHasNothingOfTheOldOne_data() {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<QByteArray>("kept");
+        QTest::newRow("a style sheet")
+            << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0 "
+                          "Normal;}}\\f0 text\\par}")
+            << QByteArray("\\stylesheet");
+        QTest::newRow("a picture alone")
+            << "{\\rtf1\\ansi " + redPictureRtf(600, 300) + "}" << QByteArray("\\pict");
+    }
+
+    void aNewDocumentHasNothingOfTheOldOne() {
+        QFETCH(QByteArray, rtf);
+        QFETCH(QByteArray, kept);
+        const QString name = folder.filePath(QStringLiteral("old.rtf"));
+        QVERIFY(writeBytes(name, rtf));
+        editor->Lines().LoadFromFile(name);
+        editor->Lines().SaveToFile(name);
+        QVERIFY(fileBytes(name).contains(kept));
+        editor->Clear();
+        QTest::keyClicks(&*editor, QStringLiteral("new"));
+        editor->Lines().SaveToFile(name);
+        QVERIFY(!fileBytes(name).contains(kept));
+        QVERIFY(fileBytes(name).contains("new"));
+    }
+
+    void aPngPictureIsDrawnAtItsSize() {
+        const QString name = folder.filePath(QStringLiteral("picture.rtf"));
+        // 600 x 300 twips are 40 x 20 pixels at 96 dots per inch.
+        QVERIFY(writeBytes(name, "{\\rtf1\\ansi a" + redPictureRtf(600, 300) + "b\\par}"));
+        editor->Lines().LoadFromFile(name);
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(&*editor));
+        const QImage shown = editor->viewport()->grab().toImage();
+        shown.save(QStringLiteral(QUILLON_BINARY_DIR "/rich-picture-fixture.png"));
+        QCOMPARE(boxOf(shown, QColor(255, 0, 0)).size(), QSize(40, 20));
+    }
+
+    void islandsAreShownAtTheirSize_data() {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<QSizeF>("size");
+        QTest::newRow("a WMF picture as a box")
+            << QByteArray("{\\pict\\wmetafile8\\picwgoal1440\\pichgoal720 0100}") << QSizeF(96, 48);
+        QTest::newRow("a hostile PNG picture, scaled down")
+            << "{\\pict\\pngblip\\picwgoal1500000\\pichgoal1500000 " + hugePngHeader().toHex() + "}"
+            << QSizeF(2000, 2000);
+        const QByteArray png = pngOf(QImage(20, 10, QImage::Format_RGB32));
+        QTest::newRow("a PNG picture in a group of its own, without a size, at its own size")
+            << "{\\pict\\pngblip {\\bin" + QByteArray::number(png.size()) + " " + png + "}}"
+            << QSizeF(20, 10);
+        QTest::newRow("a table as wide as its cells")
+            << QByteArray("\\trowd\\cellx1500\\cellx4500 one\\cell two\\cell\\row")
+            << QSizeF(300, -1);
+        QTest::newRow("a bookmark as nothing")
+            << QByteArray("{\\*\\bkmkstart mark}") << QSizeF(0, 0);
+    }
+
+    // The hostile picture is also drawn, as a box: it is never decoded.
+    void islandsAreShownAtTheirSize() {
+        QFETCH(QByteArray, rtf);
+        QFETCH(QSizeF, size);
+        const QString name = folder.filePath(QStringLiteral("island.rtf"));
+        QVERIFY(writeBytes(name, "{\\rtf1\\ansi a" + rtf + "\\par}"));
+        const auto document = readRtf(fileBytes(name).toStdString());
+        QVERIFY(document);
+        std::shared_ptr<const Island> island;
+        for (const Run& run : document->paragraphs.front().runs)
+            island = run.island ? run.island : island;
+        QVERIFY(island);
+        const QSizeF shown = islandSize(*island, editor->font());
+        QCOMPARE(shown.width(), size.width());
+        if (size.height() >= 0)
+            QCOMPARE(shown.height(), size.height());
+        else
+            QVERIFY(shown.height() > 0);
+
+        editor->Lines().LoadFromFile(name);
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(&*editor));
+        QVERIFY(!editor->viewport()->grab().isNull());
+    }
+
+    // Offscreen pictures of corpus files with pictures, tables, links, superscript and
+    // subscript, written into the build folder to be looked at.
+    void corpusPicturesAndTablesAreShown_data() {
+        QTest::addColumn<QString>("file");
+        if (corpusFolder().isEmpty())
+            QSKIP("QUILLON_RTF_CORPUS names no folder of RTF files");
+        for (const char* file : {"rtfjs__simplepngbin.rtf", "tika__testRTFTableCellSeparation.rtf",
+                                 "striprtf-py__pages_table.rtf", "tika__testRTFRegularImages.rtf",
+                                 "rtfjs__superscript-subscript.rtf", "tika__testRTFHyperlink.rtf",
+                                 "tika__testRTF.rtf", "rtfjs__homeaudiometer.rtf",
+                                 "rtfpipe__Issue23.rtf", "striprtf-r__amenimo.rtf"})
+            QTest::newRow(file) << QDir(corpusFolder()).filePath(QString::fromLatin1(file));
+    }
+
+    void corpusPicturesAndTablesAreShown() {
+        QFETCH(QString, file);
+        editor->resize(800, 600);
+        editor->Lines().LoadFromFile(file);
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(&*editor));
+        const QImage shown = editor->viewport()->grab().toImage();
+        const QString picture = QStringLiteral(QUILLON_BINARY_DIR "/rich-") +
+                                QFileInfo(file).completeBaseName() + QStringLiteral(".png");
+        QVERIFY(shown.save(picture));
+    }
+
+private:
+    QTemporaryDir folder;
+    std::optional<TRichEdit> editor;
+};
+
+QTEST_MAIN(RichEditIslandsTest)
+#include "rich_edit_islands_test.moc"
