@@ -74,9 +74,9 @@ double medianKeyMilliseconds(quillon::TRichEdit& editor) {
     for (int i = 0; i < keysPerPlace; ++i) {
         timer.start();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QApplication::sendEvent(&editor, &press);
+        QApplication::sendEvent(editor.widget(), &press);
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QApplication::sendEvent(&editor, &release);
+        QApplication::sendEvent(editor.widget(), &release);
         editor.viewport()->repaint();
         QApplication::processEvents();
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
@@ -102,8 +102,8 @@ int main(int argc, char** argv) {
     const double peakBefore = peakMegabytes();
 
     quillon::TRichEdit editor;
-    editor.resize(800, 600);
-    editor.show();
+    editor.widget()->resize(800, 600);
+    editor.widget()->show();
     editor.SetPlainText(false);
     QElapsedTimer timer;
     timer.start();

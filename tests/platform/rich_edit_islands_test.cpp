@@ -137,7 +137,7 @@ private slots:
     void init() {
         editor.emplace();
         editor->SetPlainText(false);
-        editor->resize(480, 320);
+        editor->widget()->resize(480, 320);
     }
     void cleanup() { editor.reset(); }
 
@@ -180,8 +180,8 @@ private slots:
         QFETCH(QString, file);
         const auto original = readRtf(fileBytes(file).toStdString());
         editor->Lines().LoadFromFile(file);
-        editor->show();
-        QVERIFY(QTest::qWaitForWindowExposed(&*editor));
+        editor->widget()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor->widget()));
 
         // Before the first letter of the first paragraph that has one: after its list label, and
         // not after a table, whose end ends its paragraph.
@@ -193,7 +193,7 @@ private slots:
             start.setPosition(first.position() +
                               int(first.text().indexOf(QRegularExpression(QStringLiteral("\\w")))));
         editor->setTextCursor(start);
-        QTest::keyClicks(&*editor, QStringLiteral("Inserted "));
+        QTest::keyClicks(editor->widget(), QStringLiteral("Inserted "));
 
         // The last word, of letters alone, of the last paragraph that has one.
         QString deleted;
@@ -213,7 +213,7 @@ private slots:
                     caret.clearSelection();
                     caret.setPosition(block.position() + int(end));
                     editor->setTextCursor(caret);
-                    QTest::keyClick(&*editor, Qt::Key_Backspace, Qt::ControlModifier);
+                    QTest::keyClick(editor->widget(), Qt::Key_Backspace, Qt::ControlModifier);
                 }
             }
         }
@@ -254,7 +254,7 @@ private slots:
         QTextCursor cursor(editor->document());
         cursor.setPosition(caret);
         editor->setTextCursor(cursor);
-        QTest::keyClick(&*editor, Qt::Key(key));
+        QTest::keyClick(editor->widget(), Qt::Key(key));
         editor->Lines().SaveToFile(name);
         QVERIFY(!fileBytes(name).contains("\\pict"));
         const auto saved = readRtf(fileBytes(name).toStdString());
@@ -281,7 +281,7 @@ private slots:
         QTextCursor cursor(editor->document());
         cursor.setPosition(caret);
         editor->setTextCursor(cursor);
-        QTest::keyClicks(&*editor, QStringLiteral("xy"));
+        QTest::keyClicks(editor->widget(), QStringLiteral("xy"));
         editor->Lines().SaveToFile(name);
         QCOMPARE(fileBytes(name).count(picture), 1);
         const auto saved = readRtf(fileBytes(name).toStdString());
@@ -302,9 +302,9 @@ private slots:
         QVERIFY(cursor.charFormat().fontUnderline());
         cursor.setPosition(link + 2);
         editor->setTextCursor(cursor);
-        QTest::keyClicks(&*editor, QStringLiteral("!"));
+        QTest::keyClicks(editor->widget(), QStringLiteral("!"));
         editor->moveCursor(QTextCursor::EndOfBlock);
-        QTest::keyClicks(&*editor, QStringLiteral(" now"));
+        QTest::keyClicks(editor->widget(), QStringLiteral(" now"));
         editor->Lines().SaveToFile(name);
         const auto saved = readRtf(fileBytes(name).toStdString());
         QVERIFY(saved);
@@ -363,7 +363,7 @@ private slots:
         editor->Lines().SaveToFile(name);
         QVERIFY(fileBytes(name).contains(kept));
         editor->Clear();
-        QTest::keyClicks(&*editor, QStringLiteral("new"));
+        QTest::keyClicks(editor->widget(), QStringLiteral("new"));
         editor->Lines().SaveToFile(name);
         QVERIFY(!fileBytes(name).contains(kept));
         QVERIFY(fileBytes(name).contains("new"));
@@ -374,8 +374,8 @@ private slots:
         // 600 x 300 twips are 40 x 20 pixels at 96 dots per inch.
         QVERIFY(writeBytes(name, "{\\rtf1\\ansi a" + redPictureRtf(600, 300) + "b\\par}"));
         editor->Lines().LoadFromFile(name);
-        editor->show();
-        QVERIFY(QTest::qWaitForWindowExposed(&*editor));
+        editor->widget()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor->widget()));
         const QImage shown = editor->viewport()->grab().toImage();
         shown.save(QStringLiteral(QUILLON_BINARY_DIR "/rich-picture-fixture.png"));
         QCOMPARE(boxOf(shown, QColor(255, 0, 0)).size(), QSize(40, 20));
@@ -412,7 +412,7 @@ private slots:
         for (const Run& run : document->paragraphs.front().runs)
             island = run.island ? run.island : island;
         QVERIFY(island);
-        const QSizeF shown = islandSize(*island, editor->font());
+        const QSizeF shown = islandSize(*island, editor->Font());
         QCOMPARE(shown.width(), size.width());
         if (size.height() >= 0)
             QCOMPARE(shown.height(), size.height());
@@ -420,8 +420,8 @@ private slots:
             QVERIFY(shown.height() > 0);
 
         editor->Lines().LoadFromFile(name);
-        editor->show();
-        QVERIFY(QTest::qWaitForWindowExposed(&*editor));
+        editor->widget()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor->widget()));
         QVERIFY(!editor->viewport()->grab().isNull());
     }
 
@@ -441,10 +441,10 @@ private slots:
 
     void corpusPicturesAndTablesAreShown() {
         QFETCH(QString, file);
-        editor->resize(800, 600);
+        editor->widget()->resize(800, 600);
         editor->Lines().LoadFromFile(file);
-        editor->show();
-        QVERIFY(QTest::qWaitForWindowExposed(&*editor));
+        editor->widget()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor->widget()));
         const QImage shown = editor->viewport()->grab().toImage();
         const QString picture = QStringLiteral(QUILLON_BINARY_DIR "/rich-") +
                                 QFileInfo(file).completeBaseName() + QStringLiteral(".png");
