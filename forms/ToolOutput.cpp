@@ -40,16 +40,18 @@ QString commandLineOf(const quillon::ToolRun& run) {
 
 QString tabTitleOf(const quillon::ToolRun& run) {
     QString title = QFileInfo(run.program()).fileName();
-    if (!run.arguments().isEmpty())
+    if (!run.arguments().isEmpty()) {
         title += QLatin1Char(' ') + QFileInfo(run.arguments().first()).fileName();
+    }
     return title;
 }
 
 // Where the names in a run's messages are relative to: the folder of the file it was given.
 QDir sourceFolderOf(const quillon::ToolRun& run) {
     const QDir runFolder(run.folder().isEmpty() ? QDir::currentPath() : run.folder());
-    if (run.arguments().isEmpty())
+    if (run.arguments().isEmpty()) {
         return runFolder;
+    }
     return QFileInfo(runFolder.absoluteFilePath(run.arguments().first())).absoluteDir();
 }
 
@@ -58,10 +60,12 @@ void putCaret(quillon::TRichEdit& editor, int line, int column) {
     QTextBlock block = editor.document()->firstBlock();
     for (int at = 1; at < line;) {
         QTextBlock next = block.next();
-        if (!next.isValid())
+        if (!next.isValid()) {
             break;
-        if (!quillon::continuesLine(next))
+        }
+        if (!quillon::continuesLine(next)) {
             ++at;
+        }
         block = next;
     }
     int offset = std::max(column - 1, 0);
@@ -95,16 +99,18 @@ TToolOutput::TToolOutput(QWidget* parent) : TForm(parent), ui(std::make_unique<U
 TToolOutput::~TToolOutput() {
     quillon::DetachedProcessShell::setViewer({});
     // The tools that still run go on by themselves; their runs only let go of them.
-    for (Run& run : runs_)
+    for (Run& run : runs_) {
         run.run->disconnect(this);
+    }
     runs_.clear();
 }
 
 void TToolOutput::ShowRun(std::unique_ptr<quillon::ToolRun> run) {
     // A program that cannot be started is not reported; it is only told to a person who is
     // already looking at this window.
-    if (!run->started() && !isVisible())
+    if (!run->started() && !isVisible()) {
         return;
+    }
     const int tab = addRun(std::move(run));
     Runs->setCurrentIndex(tab);
     showWithoutActivating();
@@ -112,8 +118,9 @@ void TToolOutput::ShowRun(std::unique_ptr<quillon::ToolRun> run) {
 
 int TToolOutput::addRun(std::unique_ptr<quillon::ToolRun> run) {
     // Each run keeps up to its last lines; the oldest finished ones make room for a new one.
-    if (runs_.size() >= maxRuns)
+    if (runs_.size() >= maxRuns) {
         removeFinishedRuns(runs_.size() - maxRuns + 1);
+    }
     auto* view = new QListView;
     auto* model = new ToolOutputModel(commandLineOf(*run), view);
     view->setModel(model);
@@ -132,14 +139,16 @@ int TToolOutput::addRun(std::unique_ptr<quillon::ToolRun> run) {
         *atEnd = view->verticalScrollBar()->value() == view->verticalScrollBar()->maximum();
     });
     connect(model, &QAbstractItemModel::rowsInserted, view, [view, atEnd] {
-        if (*atEnd)
+        if (*atEnd) {
             view->scrollToBottom();
+        }
     });
     quillon::onEvent(view, &QAbstractItemView::activated, this, [this, view] {
         const auto found = std::find_if(runs_.begin(), runs_.end(),
                                         [view](const Run& each) { return each.view == view; });
-        if (found != runs_.end())
+        if (found != runs_.end()) {
             lineActivated(*found, view->currentIndex().row());
+        }
     });
 
     if (!tool->started()) {
@@ -171,22 +180,26 @@ void TToolOutput::addCopyPopup(QListView* view) {
 
 void TToolOutput::copyLines(const QListView& view) {
     QModelIndexList rows = view.selectionModel()->selectedRows();
-    if (rows.isEmpty() && view.currentIndex().isValid())
+    if (rows.isEmpty() && view.currentIndex().isValid()) {
         rows << view.currentIndex();
+    }
     std::sort(rows.begin(), rows.end(),
               [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     QStringList lines;
-    for (const QModelIndex& row : rows)
+    for (const QModelIndex& row : rows) {
         lines << row.data().toString();
-    if (!lines.isEmpty())
+    }
+    if (!lines.isEmpty()) {
         QApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
+    }
 }
 
 const TToolOutput::Run* TToolOutput::runAt(int tab) const {
     QWidget* view = Runs->widget(tab);
     for (const Run& run : runs_) {
-        if (run.view == view)
+        if (run.view == view) {
             return &run;
+        }
     }
     return nullptr;
 }
@@ -211,23 +224,26 @@ void TToolOutput::showWithoutActivating() {
         raise();
         return;
     }
-    if (!placed_)
+    if (!placed_) {
         placeBelowMainWindow();
+    }
     QWidget* active = QApplication::activeWindow();
     setAttribute(Qt::WA_ShowWithoutActivating);
     show();
     raise();
     // Some window systems activate a new window whatever it asks for; the keyboard goes back.
-    if (active != nullptr && active != this)
+    if (active != nullptr && active != this) {
         active->activateWindow();
+    }
 }
 
 // Below the main window, whole on its screen. This window has no frame yet, so it is taken to
 // get one as large as the main window's.
 void TToolOutput::placeBelowMainWindow() {
     placed_ = true;
-    if (Form1 == nullptr)
+    if (Form1 == nullptr) {
         return;
+    }
     const QRect main = Form1->frameGeometry();
     const QSize frame = main.size() - Form1->size();
     QPoint place(main.left(), main.bottom() + 1);
@@ -235,8 +251,9 @@ void TToolOutput::placeBelowMainWindow() {
         const QRect room = screen->availableGeometry();
         // Lower rather than over the main window, while the lines still have room.
         const int below = room.bottom() + 1 - place.y() - frame.height();
-        if (below < height() && below >= minimumFittingHeight)
+        if (below < height() && below >= minimumFittingHeight) {
             resize(width(), below);
+        }
         const QSize outer = size() + frame;
         place.setX(std::clamp(place.x(), room.left(),
                               std::max(room.left(), room.right() + 1 - outer.width())));
@@ -254,8 +271,9 @@ void TToolOutput::updateButtons() {
 }
 
 void TToolOutput::StopButtonClick() {
-    if (const Run* current = runAt(Runs->currentIndex()))
+    if (const Run* current = runAt(Runs->currentIndex())) {
         current->run->stop();
+    }
 }
 
 void TToolOutput::ClearButtonClick() {
@@ -278,8 +296,9 @@ void TToolOutput::removeFinishedRuns(std::size_t count) {
 }
 
 void TToolOutput::lineActivated(const Run& run, int row) {
-    if (const auto message = run.model->messageAt(row))
+    if (const auto message = run.model->messageAt(row)) {
         goTo(run, *message);
+    }
 }
 
 void TToolOutput::goTo(const Run& run, const quillon::ToolMessage& message) {

@@ -14,8 +14,9 @@ const QColor noteColour(110, 110, 110);
 
 // Tenths of a second say nothing about a run that ended at once.
 QString elapsed(qint64 ms) {
-    if (ms < 1000)
+    if (ms < 1000) {
         return QStringLiteral("less than a second");
+    }
     return QString::number(static_cast<double>(ms) / 1000.0, 'f', 1) + QStringLiteral(" s");
 }
 
@@ -33,17 +34,20 @@ ToolOutputModel::Line ToolOutputModel::lineFrom(std::string text) {
 }
 
 void ToolOutputModel::appendOutput(const QByteArray& bytes) {
-    if (finished())
+    if (finished()) {
         return;
+    }
     appendLines(decoder_.feed(std::string_view(bytes.constData(), bytes.size())));
     setPending(quillon::toQString(decoder_.pending()));
 }
 
 void ToolOutputModel::finish(const quillon::ToolEnd& end) {
-    if (finished())
+    if (finished()) {
         return;
-    if (auto last = decoder_.finish())
+    }
+    if (auto last = decoder_.finish()) {
         appendLines({std::move(*last)});
+    }
     setPending({});
     const QString how = end.kind == quillon::ToolEnd::Kind::Signalled
                             ? QStringLiteral("killed by signal %1").arg(end.code)
@@ -52,13 +56,15 @@ void ToolOutputModel::finish(const quillon::ToolEnd& end) {
 }
 
 void ToolOutputModel::finishUnstarted(const QString& reason) {
-    if (!finished())
+    if (!finished()) {
         setEnd(QStringLiteral("could not be started: ") + reason);
+    }
 }
 
 void ToolOutputModel::appendLines(std::vector<std::string> texts) {
-    if (texts.empty())
+    if (texts.empty()) {
         return;
+    }
     // Of a piece longer than the whole window only its end is kept.
     const std::size_t skipped = texts.size() > maxLines ? texts.size() - maxLines : 0;
     const std::size_t incoming = texts.size() - skipped;
@@ -76,12 +82,14 @@ void ToolOutputModel::appendLines(std::vector<std::string> texts) {
         endRemoveRows();
     }
     dropped_ += skipped + overflow;
-    if (droppedShown_)
+    if (droppedShown_) {
         emit dataChanged(index(1), index(1));
+    }
     const int first = pendingRow();
     beginInsertRows({}, first, first + static_cast<int>(incoming) - 1);
-    for (std::size_t i = skipped; i < texts.size(); ++i)
+    for (std::size_t i = skipped; i < texts.size(); ++i) {
         lines_.push_back(lineFrom(std::move(texts[i])));
+    }
     endInsertRows();
 }
 
@@ -109,17 +117,20 @@ void ToolOutputModel::setEnd(const QString& endLine) {
 }
 
 int ToolOutputModel::rowCount(const QModelIndex& parent) const {
-    if (parent.isValid())
+    if (parent.isValid()) {
         return 0;
+    }
     return pendingRow() + (pending_.text.isEmpty() ? 0 : 1) + (finished() ? 1 : 0);
 }
 
 ToolOutputModel::RowKind ToolOutputModel::kindOf(int row, const Line** line) const {
     *line = nullptr;
-    if (row == 0)
+    if (row == 0) {
         return RowKind::Command;
-    if (droppedShown_ && row == 1)
+    }
+    if (droppedShown_ && row == 1) {
         return RowKind::Dropped;
+    }
     if (row < pendingRow()) {
         *line = &lines_[static_cast<std::size_t>(row - firstOutputRow())];
         return RowKind::Output;
@@ -132,16 +143,18 @@ ToolOutputModel::RowKind ToolOutputModel::kindOf(int row, const Line** line) con
 }
 
 std::optional<quillon::ToolMessage> ToolOutputModel::messageAt(int row) const {
-    if (row < 0 || row >= rowCount())
+    if (row < 0 || row >= rowCount()) {
         return std::nullopt;
+    }
     const Line* line = nullptr;
     kindOf(row, &line);
     return line != nullptr ? line->message : std::nullopt;
 }
 
 QVariant ToolOutputModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount())
+    if (!index.isValid() || index.row() >= rowCount()) {
         return {};
+    }
     const Line* line = nullptr;
     const RowKind kind = kindOf(index.row(), &line);
     switch (role) {
@@ -157,12 +170,15 @@ QVariant ToolOutputModel::data(const QModelIndex& index, int role) const {
             return line->text;
         }
     case Qt::ForegroundRole:
-        if (kind == RowKind::Dropped)
+        if (kind == RowKind::Dropped) {
             return noteColour;
-        if (line != nullptr && line->severity == quillon::MessageSeverity::Error)
+        }
+        if (line != nullptr && line->severity == quillon::MessageSeverity::Error) {
             return errorColour;
-        if (line != nullptr && line->severity == quillon::MessageSeverity::Warning)
+        }
+        if (line != nullptr && line->severity == quillon::MessageSeverity::Warning) {
             return warningColour;
+        }
         return {};
     case Qt::FontRole: {
         QFont font;
@@ -172,9 +188,10 @@ QVariant ToolOutputModel::data(const QModelIndex& index, int role) const {
     }
     case Qt::ToolTipRole:
         // The whole line, which the view cuts at its width.
-        if (line != nullptr && line->message)
+        if (line != nullptr && line->message) {
             return line->text + QStringLiteral("\n\nDouble-click or press Enter to go to line %1")
                                     .arg(line->message->line);
+        }
         return line != nullptr ? line->text : QString();
     default:
         return {};

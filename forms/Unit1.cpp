@@ -89,8 +89,9 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::TForm1>
     // window manager may report the maximised window's frame after resizing it.
     auto* frame = quillon::keepOuterSize(this, size());
     quillon::onEvent(frame, &quillon::WindowFrameWatch::changed, this, [this] { FormResize(); });
-    if (const QScreen* screen = this->screen())
+    if (const QScreen* screen = this->screen()) {
         move(screen->availableGeometry().center() - rect().center());
+    }
     // The first form is shown while it is being created, so its show-time initialisation runs
     // before any other window exists.
     show();
@@ -132,8 +133,9 @@ void TForm1::FormShow() {
 }
 
 void TForm1::FormResize() {
-    if (isMinimized())
+    if (isMinimized()) {
         return;
+    }
     if (isMaximized()) {
         // The outer size, with the frame as the window manager reports it now: the widget's own
         // frameGeometry() takes a new frame only when the window next moves.

@@ -29,8 +29,9 @@ void TForm1::New1Click() {
 }
 
 void TForm1::Open1Click() {
-    if (!od1.Execute(this) || od1.FileName.isEmpty())
+    if (!od1.Execute(this) || od1.FileName.isEmpty()) {
         return;
+    }
     const quillon::DocumentType& kind = quillon::documentTypeAt(od1.FilterIndex);
     if (kind.index == quillon::entries::html) {
         if (quillon::MessageDlg(this,
@@ -70,12 +71,14 @@ void TForm1::Save1Click() {
 }
 
 void TForm1::SaveAs1Click() {
-    if (!sd1.Execute(this) || sd1.FileName.isEmpty())
+    if (!sd1.Execute(this) || sd1.FileName.isEmpty()) {
         return;
+    }
     const quillon::DocumentType& kind =
         quillon::kindOfEntry(quillon::toUtf8String(sd1.Filter), sd1.FilterIndex);
-    if (kind.saveMode == quillon::SaveMode::Rich)
+    if (kind.saveMode == quillon::SaveMode::Rich) {
         SetSaveMode(quillon::SaveMode::Rich);
+    }
     // Appended as typed, even to a name that already ends in it; "All files" appends nothing.
     sd1.FileName += quillon::toQString(kind.extension);
     re1->Lines().SaveToFile(sd1.FileName);

@@ -49,8 +49,9 @@ TForm2::TForm2(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::TForm2>
     BitBtn1 = ui->BitBtn1;
 
     QStringList lines;
-    for (const std::string_view line : quillon::helpLines)
+    for (const std::string_view line : quillon::helpLines) {
         lines << quillon::toQString(line);
+    }
     fitLinesToWidth(*Memo1, lines);
     Memo1->setPlainText(lines.join(QLatin1Char('\n')));
     QPalette palette = Memo1->palette();

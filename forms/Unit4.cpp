@@ -67,10 +67,12 @@ void TForm4::rg1Click() {
     const int choice = rg1->ItemIndex();
     const std::array<QGroupBox*, 4> groups{ab1, cb1, pb1, bb1};
     const std::array<QLineEdit*, 4> pathFields{Edit1, Edit3, Edit4, Edit5};
-    if (choice < 0 || choice >= static_cast<int>(groups.size()))
+    if (choice < 0 || choice >= static_cast<int>(groups.size())) {
         return;
-    for (std::size_t group = 0; group < groups.size(); ++group)
+    }
+    for (std::size_t group = 0; group < groups.size(); ++group) {
         groups[group]->setEnabled(static_cast<int>(group) == choice);
+    }
     pathFields[static_cast<std::size_t>(choice)]->setFocus();
     Form1->ApplyCompilerSubmenus(quillon::compilerChoiceSubmenu(choice));
 }

@@ -23,29 +23,34 @@ QString documentName(const QWidget& window) {
 
 // Text worth keeping: changed since the last load or save, and more than line breaks.
 bool isUnsaved(const quillon::TRichEdit& editor) {
-    if (!editor.document()->isModified())
+    if (!editor.document()->isModified()) {
         return false;
+    }
     const QString text = editor.Text();
     return std::any_of(text.begin(), text.end(),
                        [](QChar c) { return c != u'\r' && c != u'\n'; });
 }
 
 void keep(const QWidget* window, const quillon::TRichEdit* editor, QStringList& copies) {
-    if (!window || !editor || !isUnsaved(*editor))
+    if (!window || !editor || !isUnsaved(*editor)) {
         return;
+    }
     const std::string path = quillon::keepUnsavedCopy(quillon::toUtf8String(documentName(*window)),
                                                       quillon::toUtf8String(editor->Text()));
-    if (!path.empty())
+    if (!path.empty()) {
         copies << quillon::toQString(path);
+    }
 }
 
 } // namespace
 
 QStringList KeepUnsavedText() {
     QStringList copies;
-    if (Form1)
+    if (Form1) {
         keep(Form1, Form1->re1, copies);
-    if (htm1)
+    }
+    if (htm1) {
         keep(htm1, htm1->re1, copies);
+    }
     return copies;
 }

@@ -52,8 +52,9 @@ void Tgenop::rg1Click() {
 }
 
 void Tgenop::Button1Click() {
-    if (fd1.Execute(this))
+    if (fd1.Execute(this)) {
         Form1->re1->SetFont(fd1.Font);
+    }
 }
 
 void Tgenop::BitBtn1Click() {

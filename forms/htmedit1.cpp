@@ -113,8 +113,9 @@ void Thtm1::FormActivate() {
 }
 
 void Thtm1::re1Change() {
-    if (re1 == nullptr)
+    if (re1 == nullptr) {
         return;
+    }
     N4->setEnabled(true);
     Undo1->setEnabled(true);
 }
@@ -126,24 +127,27 @@ void Thtm1::N5Click() {
 }
 
 void Thtm1::N16Click() {
-    if (!od1.Execute(this))
+    if (!od1.Execute(this)) {
         return;
+    }
     re1->Lines().LoadFromFile(od1.FileName);
     setWindowTitle(
         quillon::toQString(quillon::composerCaption(quillon::toUtf8String(od1.FileName))));
 }
 
 void Thtm1::N4Click() {
-    if (!sd1.Execute(this))
+    if (!sd1.Execute(this)) {
         return;
+    }
     // A name in the open dialog, from Open or from an image choice, makes Save add ".html".
     const QString target = od1.FileName.isEmpty() ? sd1.FileName : sd1.FileName + htmlExtension;
     re1->Lines().SaveToFile(target);
 }
 
 void Thtm1::SaveAs1Click() {
-    if (!sd1.Execute(this))
+    if (!sd1.Execute(this)) {
         return;
+    }
     const QString target = sd1.FileName + htmlExtension;
     re1->Lines().SaveToFile(target);
     setWindowTitle(quillon::toQString(quillon::composerCaption(quillon::toUtf8String(target))));

@@ -26,8 +26,9 @@ void popUpOnRightClick(QWidget* receiver, QWidget* control, QMenu* menu,
                      [control, menu, centredOnClick](const QPoint& position) {
                          quillon::Application::instance().guard([&] {
                              QPoint at = control->mapToGlobal(position);
-                             if (centredOnClick)
+                             if (centredOnClick) {
                                  at.rx() -= menu->sizeHint().width() / 2;
+                             }
                              menu->popup(at);
                          });
                      });
@@ -78,8 +79,9 @@ void Thtm1::buildPopupMenus() {
     popUpOnRightClick(re1->widget(), re1->viewport(), pm1, true);
 
     for (const quillon::ComposerButton& row : quillon::composerButtons()) {
-        if (row.popupMenu.empty())
+        if (row.popupMenu.empty()) {
             continue;
+        }
         QPushButton* pushButton = button(std::string(row.name).c_str());
         QMenu* menu = findChild<QMenu*>(quillon::toQString(row.popupMenu));
         quillon::onEvent(pushButton, &QPushButton::clicked, this,
@@ -108,11 +110,12 @@ void Thtm1::SnippetClick(const quillon::Snippet& snippet) {
 void Thtm1::appendImage(const quillon::Snippet& snippet) {
     od1.Filter = quillon::toQString(quillon::filters::imageFilter);
     const bool chosen = od1.Execute(this);
-    if (chosen)
+    if (chosen) {
         appendLine(
             quillon::toQString(quillon::snippetText(snippet, quillon::toUtf8String(od1.FileName))));
-    else
+    } else {
         re1->setFocus();
+    }
     od1.Filter = quillon::toQString(quillon::filters::htmlFilter);
 }
 

@@ -37,8 +37,9 @@ TForm3::TForm3(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::TForm3>
 TForm3::~TForm3() = default;
 
 void TForm3::Button1Click() {
-    if (!fd2.Execute(this))
+    if (!fd2.Execute(this)) {
         return;
+    }
     htm1->re1->SetFont(fd2.Font);
 }
 

@@ -25,8 +25,9 @@ Tnew::Tnew(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::Tnew>()) {
     setFont(quillon::fontOf(QStringLiteral("MS Sans Serif"), -11));
     quillon::makeFixedWindow(this, QSize(180, 218));
     ui->Panel1->SetBevels(quillon::Bevel::Raised, quillon::Bevel::Lowered);
-    if (const QScreen* screen = this->screen())
+    if (const QScreen* screen = this->screen()) {
         move(screen->availableGeometry().center() - rect().center());
+    }
 
     const std::pair<quillon::TImage*, void (Tnew::*)()> images[] = {
         {ui->Image1, &Tnew::Image1Click}, {ui->Image2, &Tnew::Image2Click},
@@ -34,9 +35,10 @@ Tnew::Tnew(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::Tnew>()) {
         {ui->Image5, &Tnew::Image5Click}, {ui->Image6, &Tnew::Image6Click},
         {ui->Image7, &Tnew::Image7Click},
     };
-    for (const auto& [image, handler] : images)
+    for (const auto& [image, handler] : images) {
         quillon::onEvent(image, &quillon::TImage::OnClick, this,
                          [this, handler = handler] { (this->*handler)(); });
+    }
     quillon::onEvent(ui->BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
 }
 
@@ -96,10 +98,11 @@ void Tnew::Image7Click() {
     const auto answer =
         quillon::MessageDlg(this, quillon::toQString(quillon::messages::composeNewHtmlQuestion));
     close();
-    if (answer == quillon::DialogButton::Yes)
+    if (answer == quillon::DialogButton::Yes) {
         htm1->Show();
-    else
+    } else {
         pick(quillon::documentTypeAt(quillon::entries::html));
+    }
 }
 
 void Tnew::BitBtn1Click() {

@@ -12,8 +12,9 @@ std::string withCrLfLineBreaks(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == '\r' || bytes[i] == '\n') {
             result += "\r\n";
-            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
                 ++i;
+            }
         } else {
             result += bytes[i];
         }
@@ -28,10 +29,12 @@ std::string withCrLfLineBreaks(std::string_view bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const auto decoded = quillon::decodePlainText(bytes);
-    if (decoded.text.find('\r') != std::string::npos)
+    if (decoded.text.find('\r') != std::string::npos) {
         __builtin_trap();
+    }
     const auto encoded = quillon::encodePlainText(decoded.text, decoded.encoding);
-    if (encoded.encoding != decoded.encoding || encoded.bytes != withCrLfLineBreaks(bytes))
+    if (encoded.encoding != decoded.encoding || encoded.bytes != withCrLfLineBreaks(bytes)) {
         __builtin_trap();
+    }
     return 0;
 }

@@ -16,8 +16,9 @@ int main(int argc, char** argv)
     QGuiApplication application(argc, argv);
     QSvgRenderer renderer(QString::fromLocal8Bit(argv[1]));
     const int size = QByteArray(argv[3]).toInt();
-    if (!renderer.isValid() || size <= 0)
+    if (!renderer.isValid() || size <= 0) {
         return 1;
+    }
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);

@@ -56,8 +56,9 @@ QWidget* Application::previousActiveWindow() const {
 }
 
 void Application::setMainForm(QWidget* form) {
-    if (mainForm_ == nullptr)
+    if (mainForm_ == nullptr) {
         mainForm_ = form;
+    }
 }
 
 void Application::reportException(const char* message) noexcept {

@@ -11,8 +11,9 @@ constexpr int inputBoxMaxLength = 255;
 bool TOpenDialog::Execute(QWidget* owner) {
     const auto answer = Application::instance().dialogs().openFile(
         owner, FileDialogRequest{Filter, FilterIndex, FileName, false});
-    if (!answer)
+    if (!answer) {
         return false;
+    }
     FileName = answer->fileName;
     FilterIndex = answer->filterIndex;
     return true;
@@ -21,8 +22,9 @@ bool TOpenDialog::Execute(QWidget* owner) {
 bool TSaveDialog::Execute(QWidget* owner) {
     const auto answer = Application::instance().dialogs().saveFile(
         owner, FileDialogRequest{Filter, FilterIndex, FileName, OverwritePrompt});
-    if (!answer)
+    if (!answer) {
         return false;
+    }
     FileName = answer->fileName;
     FilterIndex = answer->filterIndex;
     return true;
@@ -30,8 +32,9 @@ bool TSaveDialog::Execute(QWidget* owner) {
 
 bool TFontDialog::Execute(QWidget* owner) {
     const auto chosen = Application::instance().dialogs().chooseFont(owner, Font);
-    if (!chosen)
+    if (!chosen) {
         return false;
+    }
     Font = *chosen;
     return true;
 }

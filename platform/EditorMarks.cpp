@@ -28,10 +28,11 @@ QString labelOf(char16_t code) {
 // The label's font: the character's own, a little smaller.
 QFont labelFont(const QTextDocument* document, const QTextCharFormat& format) {
     QFont font = format.font().resolve(document ? document->defaultFont() : QFont());
-    if (font.pixelSize() > 0)
+    if (font.pixelSize() > 0) {
         font.setPixelSize(std::max(6, font.pixelSize() * 7 / 10));
-    else
+    } else {
         font.setPointSizeF(std::max(5.0, font.pointSizeF() * 0.7));
+    }
     font.setBold(false);
     return font;
 }
@@ -86,8 +87,9 @@ QTextCharFormat markFormat(const QTextCharFormat& base, char16_t code) {
 }
 
 QTextCharFormat withoutMark(QTextCharFormat format) {
-    if (format.objectType() == markObjectType)
+    if (format.objectType() == markObjectType) {
         format.clearProperty(QTextFormat::ObjectType);
+    }
     format.clearProperty(markCodeProperty);
     return format;
 }
@@ -98,8 +100,9 @@ char16_t markedCode(const QTextCharFormat& format) {
 
 QString restoredText(const QString& fragmentText, const QTextCharFormat& format) {
     const char16_t code = markedCode(format);
-    if (code == 0)
+    if (code == 0) {
         return fragmentText;
+    }
     QString text = fragmentText;
     // Only the object characters are marks; text typed after a mark shares its format.
     text.replace(QChar(objectReplacement), QChar(code));
@@ -108,8 +111,9 @@ QString restoredText(const QString& fragmentText, const QTextCharFormat& format)
 
 void showMarksIn(QTextDocument& document) {
     QAbstractTextDocumentLayout* layout = document.documentLayout();
-    if (layout->handlerForObject(markObjectType) == nullptr)
+    if (layout->handlerForObject(markObjectType) == nullptr) {
         layout->registerHandler(markObjectType, new MarkPainter(layout));
+    }
 }
 
 } // namespace quillon

@@ -21,8 +21,9 @@ int lockFile(int fd, int operation) {
 // The outer optional is empty on an I/O failure, the inner one when there is no file.
 std::optional<std::optional<std::string>> currentText(const std::string& path) {
     FileContents contents = readRegularFile(path);
-    if (contents.outcome == ReadOutcome::missing)
+    if (contents.outcome == ReadOutcome::missing) {
         return std::optional<std::string>();
+    }
     if (contents.outcome != ReadOutcome::read) {
         errno = contents.error;
         return std::nullopt;
@@ -44,31 +45,38 @@ std::optional<std::string> RegFileStorage::load() {
         [&] { return ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); });
     // In a folder we may not write in, nobody of ours can replace the file either; without a lock
     // file at all (no folder yet) there is nothing to read.
-    if (fd < 0 && errno != ENOENT)
+    if (fd < 0 && errno != ENOENT) {
         fd = ::open(lockPath_.c_str(), O_RDONLY | O_CLOEXEC);
+    }
     Descriptor lock(fd);
-    if (lock.valid() && lockFile(lock.get(), LOCK_SH) != 0)
+    if (lock.valid() && lockFile(lock.get(), LOCK_SH) != 0) {
         throw StorageError("Cannot lock " + lockPath_ + ": " + std::strerror(errno));
+    }
     auto text = currentText(filePath_);
-    if (!text)
+    if (!text) {
         throw StorageError("Cannot read " + filePath_ + ": " + std::strerror(errno));
+    }
     return *text;
 }
 
 bool RegFileStorage::update(const Change& change) {
-    if (!makeFolders(folderOf(filePath_), 0700))
+    if (!makeFolders(folderOf(filePath_), 0700)) {
         return false;
+    }
     Descriptor lock(retryingOnInterrupt(
         [&] { return ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); }));
-    if (!lock.valid() || lockFile(lock.get(), LOCK_EX) != 0)
+    if (!lock.valid() || lockFile(lock.get(), LOCK_EX) != 0) {
         return false;
+    }
 
     const auto current = currentText(filePath_);
-    if (!current)
+    if (!current) {
         return false;
+    }
     const auto next = change(*current);
-    if (!next)
+    if (!next) {
         return true;
+    }
     return writeFileAtomically(filePath_, *next, 0600) == WriteOutcome::written;
 }
 

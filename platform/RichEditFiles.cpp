@@ -23,12 +23,14 @@ constexpr std::size_t busySize = 1 << 20;
 class BusyCursor final {
 public:
     explicit BusyCursor(std::size_t size) : busy_(size >= busySize) {
-        if (busy_)
+        if (busy_) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
+        }
     }
     ~BusyCursor() {
-        if (busy_)
+        if (busy_) {
             QApplication::restoreOverrideCursor();
+        }
     }
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
@@ -55,8 +57,9 @@ void RichEditLines::LoadFromFile(const QString& fileName) {
     auto encoding = TextEncoding::Utf8;
     // A file that is not RTF is read once more as plain text.
     std::optional<RichDocument> rich;
-    if (!editor_.PlainText())
+    if (!editor_.PlainText()) {
         rich = readRtf(bytes);
+    }
     if (rich) {
         fillTextDocument(*document, *rich);
     } else {

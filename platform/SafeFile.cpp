@@ -28,8 +28,9 @@ bool writeAllAt(int fd, std::string_view bytes, off_t offset) {
     while (!bytes.empty()) {
         const ssize_t written =
             retryingOnInterrupt([&] { return ::pwrite(fd, bytes.data(), bytes.size(), offset); });
-        if (written <= 0)
+        if (written <= 0) {
             return false;
+        }
         bytes.remove_prefix(static_cast<std::size_t>(written));
         offset += written;
     }
@@ -41,10 +42,12 @@ bool readAll(int fd, std::string& out, std::size_t limit) {
     char buffer[1 << 16];
     for (;;) {
         const ssize_t got = retryingOnInterrupt([&] { return ::read(fd, buffer, sizeof buffer); });
-        if (got < 0)
+        if (got < 0) {
             return false;
-        if (got == 0)
+        }
+        if (got == 0) {
             return true;
+        }
         if (out.size() + static_cast<std::size_t>(got) > limit) {
             errno = EFBIG;
             return false;
@@ -60,11 +63,13 @@ std::string resolvedTarget(const std::string& fileName) {
     fs::path path(fileName);
     for (int hops = 0; hops < 40; ++hops) {
         std::error_code error;
-        if (!fs::is_symlink(fs::symlink_status(path, error)) || error)
+        if (!fs::is_symlink(fs::symlink_status(path, error)) || error) {
             return path.string();
+        }
         const fs::path target = fs::read_symlink(path, error);
-        if (error)
+        if (error) {
             return path.string();
+        }
         path = target.is_absolute() ? target : path.parent_path() / target;
     }
     return path.string();
@@ -86,8 +91,9 @@ bool isFolder(const std::string& path) {
 
 void syncFolder(const std::string& folder) {
     Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.valid())
+    if (fd.valid()) {
         ::fsync(fd.get());
+    }
 }
 
 mode_t currentUmask() {
@@ -108,21 +114,24 @@ public:
         for (int attempt = 0; attempt < 8 && !fd_.valid(); ++attempt) {
             std::string pattern = folder + "/" + temporaryPrefix(name) + "XXXXXX";
             Descriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
-            if (!fd.valid())
+            if (!fd.valid()) {
                 return;
+            }
             // A cleaner may have taken the file between its creation and the lock.
             struct stat opened {}, named {};
             if (retryingOnInterrupt([&] { return ::flock(fd.get(), LOCK_EX | LOCK_NB); }) != 0 ||
                 ::fstat(fd.get(), &opened) != 0 || ::stat(pattern.c_str(), &named) != 0 ||
-                opened.st_ino != named.st_ino || opened.st_dev != named.st_dev)
+                opened.st_ino != named.st_ino || opened.st_dev != named.st_dev) {
                 continue;
+            }
             path_ = std::move(pattern);
             fd_.reset(fd.release());
         }
     }
     ~TemporaryFile() {
-        if (!kept_ && !path_.empty())
+        if (!kept_ && !path_.empty()) {
             ::unlink(path_.c_str());
+        }
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -143,22 +152,26 @@ private:
 // Removes the temporary files of earlier saves of `name` whose writers have gone.
 void removeStaleTemporaries(const std::string& folder, const std::string& name) {
     DIR* listing = ::opendir(folder.c_str());
-    if (!listing)
+    if (!listing) {
         return;
+    }
     const std::string prefix = temporaryPrefix(name);
     const int folderFd = ::dirfd(listing);
     while (const dirent* entry = ::readdir(listing)) {
         const std::string_view entryName(entry->d_name);
-        if (!entryName.starts_with(prefix) || entryName.size() != prefix.size() + 6)
+        if (!entryName.starts_with(prefix) || entryName.size() != prefix.size() + 6) {
             continue;
+        }
         Descriptor fd(::openat(folderFd, entry->d_name,
                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         struct stat status {};
         if (!fd.valid() || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-            status.st_uid != ::geteuid())
+            status.st_uid != ::geteuid()) {
             continue;
-        if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0)
+        }
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) {
             ::unlinkat(folderFd, entry->d_name, 0);
+        }
     }
     ::closedir(listing);
 }
@@ -167,29 +180,35 @@ void removeStaleTemporaries(const std::string& folder, const std::string& name) 
 // are copied aside first and written back if the new ones cannot be written whole.
 WriteOutcome overwriteInPlace(const std::string& target, std::string_view bytes) {
     Descriptor file(::open(target.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    if (!file.valid())
+    if (!file.valid()) {
         return WriteOutcome::cannotCreate;
+    }
     std::string old;
-    if (!readAll(file.get(), old, largestReadableFile()))
+    if (!readAll(file.get(), old, largestReadableFile())) {
         return WriteOutcome::failed;
+    }
 
     const std::string folder = folderOf(target);
     TemporaryFile copy(folder, nameOf(target));
-    if (!copy.valid())
+    if (!copy.valid()) {
         return WriteOutcome::cannotCreate;
-    if (!writeAllAt(copy.fd(), old, 0) || ::fsync(copy.fd()) != 0)
+    }
+    if (!writeAllAt(copy.fd(), old, 0) || ::fsync(copy.fd()) != 0) {
         return WriteOutcome::failed;
+    }
 
     const auto newSize = static_cast<off_t>(bytes.size());
     if (writeAllAt(file.get(), bytes, 0) && ::ftruncate(file.get(), newSize) == 0 &&
-        ::fsync(file.get()) == 0)
+        ::fsync(file.get()) == 0) {
         return WriteOutcome::written;
+    }
 
     const bool restored = writeAllAt(file.get(), old, 0) &&
                           ::ftruncate(file.get(), static_cast<off_t>(old.size())) == 0 &&
                           ::fsync(file.get()) == 0;
-    if (!restored)
+    if (!restored) {
         copy.keep(); // the only whole copy of the old contents
+    }
     return WriteOutcome::failed;
 }
 
@@ -200,8 +219,9 @@ bool sameOwner(const struct stat& a, const struct stat& b) {
 } // namespace
 
 void Descriptor::reset(int fd) {
-    if (fd_ >= 0)
+    if (fd_ >= 0) {
         ::close(fd_);
+    }
     fd_ = fd;
 }
 
@@ -211,8 +231,9 @@ bool Descriptor::close() {
 
 std::string folderOf(const std::string& path) {
     const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
+    if (slash == std::string::npos) {
         return ".";
+    }
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
@@ -224,8 +245,10 @@ std::size_t largestReadableFile() {
                                    ? static_cast<std::uint64_t>(pages) *
                                          static_cast<std::uint64_t>(pageSize)
                                    : std::uint64_t(1) << 32;
-        if (rlimit space{}; ::getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY)
+        if (rlimit space{};
+            ::getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY) {
             memory = std::min<std::uint64_t>(memory, space.rlim_cur);
+        }
         // The text of a file takes several times its size once it is in the editor.
         return static_cast<std::size_t>(
             std::min<std::uint64_t>(memory / 8, static_cast<std::uint64_t>(SSIZE_MAX)));
@@ -243,16 +266,18 @@ FileContents readRegularFile(const std::string& path) {
     };
     // Looking before opening keeps a device from being opened at all, and a pipe from blocking.
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0)
+    if (::stat(path.c_str(), &status) != 0) {
         return fail(errno == ENOENT ? ReadOutcome::missing : ReadOutcome::cannotOpen);
+    }
     if (!S_ISREG(status.st_mode)) {
         errno = EINVAL;
         return fail(ReadOutcome::cannotOpen);
     }
     Descriptor fd(retryingOnInterrupt(
         [&] { return ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); }));
-    if (!fd.valid())
+    if (!fd.valid()) {
         return fail(errno == ENOENT ? ReadOutcome::missing : ReadOutcome::cannotOpen);
+    }
     // The name may have been given to something else in between.
     if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         errno = EINVAL;
@@ -264,8 +289,9 @@ FileContents readRegularFile(const std::string& path) {
         return fail(ReadOutcome::cannotOpen);
     }
     contents.bytes.reserve(static_cast<std::size_t>(status.st_size));
-    if (!readAll(fd.get(), contents.bytes, limit))
+    if (!readAll(fd.get(), contents.bytes, limit)) {
         return fail(ReadOutcome::cannotRead);
+    }
     return contents;
 }
 
@@ -275,37 +301,44 @@ WriteOutcome writeFileAtomically(const std::string& path, std::string_view bytes
     static std::once_flag ignoreFileSizeSignal;
     std::call_once(ignoreFileSizeSignal, [] { std::signal(SIGXFSZ, SIG_IGN); });
 
-    if (path.empty())
+    if (path.empty()) {
         return WriteOutcome::cannotCreate;
+    }
     const std::string target = resolvedTarget(path);
     const std::string folder = folderOf(target);
     const std::string name = nameOf(target);
 
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (!exists && errno != ENOENT)
+    if (!exists && errno != ENOENT) {
         return WriteOutcome::cannotCreate;
+    }
     if (exists) {
-        if (!S_ISREG(existing.st_mode))
+        if (!S_ISREG(existing.st_mode)) {
             return WriteOutcome::cannotCreate;
+        }
         // Whoever may not write the file may not replace it either, whatever the folder allows.
         Descriptor probe(::open(target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-        if (!probe.valid())
+        if (!probe.valid()) {
             return WriteOutcome::cannotCreate;
+        }
     }
 
     removeStaleTemporaries(folder, name);
-    if (exists && existing.st_nlink > 1)
+    if (exists && existing.st_nlink > 1) {
         return overwriteInPlace(target, bytes);
+    }
 
     TemporaryFile temporary(folder, name);
-    if (!temporary.valid())
+    if (!temporary.valid()) {
         return WriteOutcome::cannotCreate;
+    }
     mode_t mode = newFileMode & ~currentUmask() & 07777;
     if (exists) {
         struct stat created {};
-        if (::fstat(temporary.fd(), &created) != 0)
+        if (::fstat(temporary.fd(), &created) != 0) {
             return WriteOutcome::failed;
+        }
         if (!sameOwner(created, existing) &&
             ::fchown(temporary.fd(), existing.st_uid, existing.st_gid) != 0) {
             // A new file could not carry the old owner, so the old file is written instead.
@@ -316,8 +349,9 @@ WriteOutcome writeFileAtomically(const std::string& path, std::string_view bytes
     }
     const bool written = ::fchmod(temporary.fd(), mode) == 0 &&
                          writeAllAt(temporary.fd(), bytes, 0) && ::fsync(temporary.fd()) == 0;
-    if (!written || ::rename(temporary.path().c_str(), target.c_str()) != 0)
+    if (!written || ::rename(temporary.path().c_str(), target.c_str()) != 0) {
         return WriteOutcome::failed;
+    }
     temporary.keep();
     temporary.close();
     syncFolder(folder);
@@ -325,11 +359,13 @@ WriteOutcome writeFileAtomically(const std::string& path, std::string_view bytes
 }
 
 bool makeFolders(const std::string& folder, mode_t mode) {
-    if (isFolder(folder))
+    if (isFolder(folder)) {
         return true;
+    }
     const std::string parent = folderOf(folder);
-    if (parent != folder && !makeFolders(parent, mode))
+    if (parent != folder && !makeFolders(parent, mode)) {
         return false;
+    }
     return ::mkdir(folder.c_str(), mode) == 0 || (errno == EEXIST && isFolder(folder));
 }
 

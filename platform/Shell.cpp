@@ -25,19 +25,22 @@ void DetachedProcessShell::setViewer(Viewer newViewer) {
 
 void DetachedProcessShell::execute(const QString& program, const QString& parameters,
                                    const QString& folder) {
-    if (program.isEmpty())
+    if (program.isEmpty()) {
         return;
+    }
     QStringList arguments;
-    if (!parameters.isEmpty())
+    if (!parameters.isEmpty()) {
         arguments << parameters;
+    }
     auto run = std::make_unique<ToolRun>(program, arguments, folder);
     if (viewer()) {
         viewer()(std::move(run));
         return;
     }
     std::erase_if(unwatched_, [](const auto& kept) { return !kept->running(); });
-    if (run->started())
+    if (run->started()) {
         unwatched_.push_back(std::move(run));
+    }
 }
 
 } // namespace quillon

@@ -21,14 +21,17 @@ struct Found {
 // Depth-first through the menus under `items`; `enabledAbove` says whether every menu above is.
 Found findIn(const QList<QAction*>& items, const QKeySequence& key, bool enabledAbove) {
     for (QAction* item : items) {
-        if (item->isSeparator())
+        if (item->isSeparator()) {
             continue;
+        }
         const bool enabled = enabledAbove && item->isEnabled();
-        if (!itemShortcut(item).isEmpty() && itemShortcut(item) == key)
+        if (!itemShortcut(item).isEmpty() && itemShortcut(item) == key) {
             return {item, enabled};
+        }
         if (QMenu* submenu = item->menu()) {
-            if (Found found = findIn(submenu->actions(), key, enabled); found.item != nullptr)
+            if (Found found = findIn(submenu->actions(), key, enabled); found.item != nullptr) {
                 return found;
+            }
         }
     }
     return {};
@@ -50,36 +53,44 @@ QAction* ShortcutDispatcher::itemFor(QWidget* control, const QKeySequence& key, 
     Found found;
     for (QWidget* widget = control; widget != nullptr && found.item == nullptr;
          widget = widget->isWindow() ? nullptr : widget->parentWidget()) {
-        if (QMenu* popup = contextPopup(widget))
+        if (QMenu* popup = contextPopup(widget)) {
             found = findIn(popup->actions(), key, true);
+        }
     }
     if (found.item == nullptr && control != nullptr) {
-        if (QMenuBar* bar = formMenuBar(control->window()))
+        if (QMenuBar* bar = formMenuBar(control->window())) {
             found = findIn(bar->actions(), key, true);
+        }
     }
     if (found.item == nullptr && mainFormEnabled()) {
-        if (QMenuBar* bar = formMenuBar(Application::instance().mainForm()))
+        if (QMenuBar* bar = formMenuBar(Application::instance().mainForm())) {
             found = findIn(bar->actions(), key, true);
+        }
     }
-    if (canAct != nullptr)
+    if (canAct != nullptr) {
         *canAct = found.canAct;
+    }
     return found.item;
 }
 
 bool ShortcutDispatcher::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) {
         return false;
+    }
     auto* press = static_cast<QKeyEvent*>(event);
-    if (isModifierOnly(press->key()))
+    if (isModifierOnly(press->key())) {
         return false;
+    }
     const auto modifiers = press->modifiers() & ~Qt::KeypadModifier;
     const QKeySequence key(QKeyCombination(modifiers, Qt::Key(press->key())));
     bool canAct = false;
     QAction* item = itemFor(static_cast<QWidget*>(watched), key, &canAct);
-    if (item == nullptr)
+    if (item == nullptr) {
         return false;
-    if (canAct)
+    }
+    if (canAct) {
         item->trigger();
+    }
     return true;
 }
 

@@ -30,8 +30,9 @@ void TForm::Show() {
 }
 
 ModalResult TForm::ShowModal() {
-    if (isVisible())
+    if (isVisible()) {
         throw Failure(std::string(messages::cannotMakeVisibleWindowModal));
+    }
     modalResult_ = ModalResult::None;
     setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
@@ -42,15 +43,17 @@ ModalResult TForm::ShowModal() {
     loop.exec();
     disconnect(connection);
     setWindowModality(Qt::NonModal);
-    if (modalResult_ == ModalResult::None)
+    if (modalResult_ == ModalResult::None) {
         modalResult_ = ModalResult::Cancel;
+    }
     return modalResult_;
 }
 
 bool TForm::isOwnWindow(const QWidget* window) const {
     for (const QWidget* w = window; w != nullptr; w = w->parentWidget()) {
-        if (w == this)
+        if (w == this) {
             return true;
+        }
     }
     return false;
 }
@@ -76,8 +79,9 @@ void TForm::showEvent(QShowEvent* event) {
 
 void TForm::hideEvent(QHideEvent* event) {
     QMainWindow::hideEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         emit hidden();
+    }
 }
 
 void TForm::closeEvent(QCloseEvent* event) {
@@ -92,8 +96,9 @@ void TForm::resizeEvent(QResizeEvent* event) {
 
 void TForm::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange)
+    if (event->type() == QEvent::WindowStateChange) {
         Application::instance().guard([this] { FormResize(); });
+    }
 }
 
 } // namespace quillon

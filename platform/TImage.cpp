@@ -7,10 +7,11 @@ namespace quillon {
 TImage::TImage(QWidget* parent) : QLabel(parent) {}
 
 void TImage::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
         event->accept();
-    else
+    } else {
         QLabel::mousePressEvent(event);
+    }
 }
 
 void TImage::mouseReleaseEvent(QMouseEvent* event) {
@@ -19,8 +20,9 @@ void TImage::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     event->accept();
-    if (rect().contains(event->position().toPoint()))
+    if (rect().contains(event->position().toPoint())) {
         emit OnClick();
+    }
 }
 
 } // namespace quillon

@@ -8,8 +8,9 @@ namespace quillon {
 namespace {
 
 void drawBevel(QPainter& painter, const QRect& rect, const QPalette& palette, Bevel bevel) {
-    if (bevel != Bevel::None)
+    if (bevel != Bevel::None) {
         qDrawShadePanel(&painter, rect, palette, bevel == Bevel::Lowered, 1);
+    }
 }
 
 int widthOf(Bevel bevel) {

@@ -13,14 +13,16 @@ constexpr int itemIndent = 8;
 
 TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent), group_(new QButtonGroup(this)) {
     connect(group_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
-        if (checked)
+        if (checked) {
             selected(id);
+        }
     });
 }
 
 void TRadioGroup::setItems(const QStringList& items) {
-    for (QRadioButton* button : buttons_)
+    for (QRadioButton* button : buttons_) {
         delete button;
+    }
     buttons_.clear();
     items_ = items;
     itemIndex_ = -1;
@@ -35,25 +37,29 @@ void TRadioGroup::setItems(const QStringList& items) {
 }
 
 void TRadioGroup::SetItemIndex(int index) {
-    if (index < 0 || index >= static_cast<int>(buttons_.size()) || index == itemIndex_)
+    if (index < 0 || index >= static_cast<int>(buttons_.size()) || index == itemIndex_) {
         return;
+    }
     settingIndex_ = true;
     buttons_[static_cast<std::size_t>(index)]->setChecked(true);
     settingIndex_ = false;
 }
 
 QRadioButton* TRadioGroup::button(int index) const {
-    if (index < 0 || index >= static_cast<int>(buttons_.size()))
+    if (index < 0 || index >= static_cast<int>(buttons_.size())) {
         return nullptr;
+    }
     return buttons_[static_cast<std::size_t>(index)];
 }
 
 void TRadioGroup::selected(int index) {
-    if (index == itemIndex_)
+    if (index == itemIndex_) {
         return;
+    }
     itemIndex_ = index;
-    if (!settingIndex_)
+    if (!settingIndex_) {
         emit OnClick();
+    }
 }
 
 void TRadioGroup::resizeEvent(QResizeEvent* event) {
@@ -63,13 +69,15 @@ void TRadioGroup::resizeEvent(QResizeEvent* event) {
 
 void TRadioGroup::changeEvent(QEvent* event) {
     QGroupBox::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         placeButtons();
+    }
 }
 
 void TRadioGroup::placeButtons() {
-    if (buttons_.empty())
+    if (buttons_.empty()) {
         return;
+    }
     const QRect inside = contentsRect();
     const int count = static_cast<int>(buttons_.size());
     const int rowHeight = std::max(inside.height() / count, 1);

@@ -20,8 +20,9 @@ QString toEditorParagraphs(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c == u'\r') {
-            if (i + 1 < text.size() && text[i + 1] == u'\n')
+            if (i + 1 < text.size() && text[i + 1] == u'\n') {
                 ++i;
+            }
             paragraphs += u'\n';
         } else {
             paragraphs += c;
@@ -44,8 +45,9 @@ QString TRichEdit::Text() const {
 }
 
 void TRichEdit::SetText(const QString& text) {
-    if (toEditorParagraphs(text) == toEditorParagraphs(Text()))
+    if (toEditorParagraphs(text) == toEditorParagraphs(Text())) {
         return;
+    }
     setEditorText(*document(), text);
     moveCursor(QTextCursor::Start);
 }
@@ -137,8 +139,9 @@ void TRichEdit::insertFromMimeData(const QMimeData* source) {
         return;
     }
     QString text = toEditorParagraphs(source->text());
-    if (maxLength_ > 0)
+    if (maxLength_ > 0) {
         text.truncate(std::max(0, room()));
+    }
     QTextCursor cursor = textCursor();
     insertEditorText(cursor, text);
     setTextCursor(cursor);

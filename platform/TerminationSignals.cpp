@@ -26,23 +26,27 @@ void onSignal(int number) {
 } // namespace
 
 TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
-    if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0)
+    if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
         return;
+    }
     notifier_ = std::make_unique<QSocketNotifier>(pipeEnds[0], QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, this, &TerminationSignals::readPending);
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < handledSignals.size(); ++i)
+    for (std::size_t i = 0; i < handledSignals.size(); ++i) {
         ::sigaction(handledSignals[i], &action, &previousActions[i]);
+    }
 }
 
 TerminationSignals::~TerminationSignals() {
-    if (!notifier_)
+    if (!notifier_) {
         return;
-    for (std::size_t i = 0; i < handledSignals.size(); ++i)
+    }
+    for (std::size_t i = 0; i < handledSignals.size(); ++i) {
         ::sigaction(handledSignals[i], &previousActions[i], nullptr);
+    }
     notifier_.reset();
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);
@@ -51,8 +55,9 @@ TerminationSignals::~TerminationSignals() {
 
 void TerminationSignals::readPending() {
     char byte = 0;
-    while (::read(pipeEnds[0], &byte, 1) == 1)
+    while (::read(pipeEnds[0], &byte, 1) == 1) {
         emit received(static_cast<unsigned char>(byte));
+    }
 }
 
 } // namespace quillon

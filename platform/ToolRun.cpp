@@ -25,8 +25,9 @@ constexpr qsizetype readLimit = 64 * 1024;
 constexpr int stopGraceMs = 2000;
 
 void closeFd(int& fd) {
-    if (fd >= 0)
+    if (fd >= 0) {
         ::close(fd);
+    }
     fd = -1;
 }
 
@@ -40,8 +41,9 @@ int openProcessFd(pid_t pid) {
 }
 
 QString resolvedProgram(const QString& program) {
-    if (program.contains(QLatin1Char('/')))
+    if (program.contains(QLatin1Char('/'))) {
         return program;
+    }
     return QStandardPaths::findExecutable(program);
 }
 
@@ -58,8 +60,9 @@ QString resolvedProgram(const QString& program) {
     // Descriptors some library opened without close-on-exec must not reach the tool.
     ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
     if (::dup2(inputFd, STDIN_FILENO) >= 0 && ::dup2(outputFd, STDOUT_FILENO) >= 0 &&
-        ::dup2(outputFd, STDERR_FILENO) >= 0 && (folder == nullptr || ::chdir(folder) == 0))
+        ::dup2(outputFd, STDERR_FILENO) >= 0 && (folder == nullptr || ::chdir(folder) == 0)) {
         ::execv(path, argv);
+    }
     const int error = errno;
     [[maybe_unused]] const auto written = ::write(errorFd, &error, sizeof error);
     ::_exit(127);
@@ -85,11 +88,13 @@ void ToolRun::start() {
     }
     const QByteArray pathBytes = QFile::encodeName(path);
     std::vector<QByteArray> argumentBytes{QFile::encodeName(program_)};
-    for (const QString& argument : arguments_)
+    for (const QString& argument : arguments_) {
         argumentBytes.push_back(argument.toUtf8());
+    }
     std::vector<char*> argv;
-    for (QByteArray& bytes : argumentBytes)
+    for (QByteArray& bytes : argumentBytes) {
         argv.push_back(bytes.data());
+    }
     argv.push_back(nullptr);
     const QByteArray folderBytes = QFile::encodeName(folder_);
 
@@ -99,17 +104,20 @@ void ToolRun::start() {
     if (input < 0 || ::pipe2(outputPipe.data(), O_CLOEXEC) != 0 ||
         ::pipe2(errorPipe.data(), O_CLOEXEC) != 0) {
         startError_ = QString::fromLocal8Bit(std::strerror(errno));
-        for (int fd : {input, outputPipe[0], outputPipe[1], errorPipe[0], errorPipe[1]})
-            if (fd >= 0)
+        for (int fd : {input, outputPipe[0], outputPipe[1], errorPipe[0], errorPipe[1]}) {
+            if (fd >= 0) {
                 ::close(fd);
+            }
+        }
         return;
     }
     clock_.start();
     const pid_t pid = ::fork();
-    if (pid == 0)
+    if (pid == 0) {
         execChild(pathBytes.constData(), argv.data(),
                   folderBytes.isEmpty() ? nullptr : folderBytes.constData(), outputPipe[1], input,
                   errorPipe[1]);
+    }
     const int forkError = errno;
     ::close(input);
     ::close(outputPipe[1]);
@@ -153,8 +161,9 @@ void ToolRun::start() {
 }
 
 bool ToolRun::readOutput() {
-    if (outputFd_ < 0)
+    if (outputFd_ < 0) {
         return false;
+    }
     QByteArray bytes(readLimit, Qt::Uninitialized);
     ssize_t got = 0;
     do {
@@ -165,8 +174,9 @@ bool ToolRun::readOutput() {
         emit output(bytes);
         return true;
     }
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
         return false;
+    }
     // The end of the output; the tool itself may still be running.
     closeOutput();
     return false;
@@ -178,20 +188,23 @@ void ToolRun::closeOutput() {
 }
 
 void ToolRun::reap() {
-    if (ended_)
+    if (ended_) {
         return;
+    }
     int status = 0;
     pid_t got = 0;
     do {
         got = ::waitpid(pid_, &status, WNOHANG);
     } while (got < 0 && errno == EINTR);
-    if (got == 0)
+    if (got == 0) {
         return;
+    }
     ended_ = true;
     exitNotifier_.reset();
     closeFd(exitFd_);
-    if (exitPoll_ != nullptr)
+    if (exitPoll_ != nullptr) {
         exitPoll_->stop();
+    }
     // What the tool wrote before it ended is still in the pipe; whatever something it left
     // behind writes later is not its output.
     for (int reads = 0; reads < 64 && readOutput(); ++reads) {
@@ -209,12 +222,14 @@ void ToolRun::reap() {
 }
 
 void ToolRun::stop() {
-    if (!running())
+    if (!running()) {
         return;
+    }
     ::kill(-pid_, SIGTERM);
     QTimer::singleShot(stopGraceMs, this, [this] {
-        if (running())
+        if (running()) {
             ::kill(-pid_, SIGKILL);
+        }
     });
 }
 

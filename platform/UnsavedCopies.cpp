@@ -39,10 +39,12 @@ std::string fileNamePart(std::string_view documentName) {
         const auto u = static_cast<unsigned char>(c);
         name += (u < 0x20 || u == 0x7F || c == '/') ? '_' : c;
     }
-    if (name.empty() || name.starts_with('.'))
+    if (name.empty() || name.starts_with('.')) {
         name.insert(0, "Untitled");
-    if (!name.ends_with(".txt"))
+    }
+    if (!name.ends_with(".txt")) {
         name += ".txt";
+    }
     return name;
 }
 
@@ -53,12 +55,14 @@ bool exists(const std::string& path) {
 
 bool isCopyName(std::string_view name) {
     // A time stamp as timeStamp() writes it.
-    if (name.size() < 21)
+    if (name.size() < 21) {
         return false;
+    }
     for (std::size_t i = 0; i < 20; ++i) {
         const bool dash = i == 8 || i == 15 || i == 19;
-        if (dash ? name[i] != '-' : !std::isdigit(static_cast<unsigned char>(name[i])))
+        if (dash ? name[i] != '-' : !std::isdigit(static_cast<unsigned char>(name[i]))) {
             return false;
+        }
     }
     return true;
 }
@@ -70,28 +74,34 @@ void removeOldestCopies(const std::string& folder) {
     };
     std::vector<Copy> copies;
     DIR* listing = ::opendir(folder.c_str());
-    if (!listing)
+    if (!listing) {
         return;
+    }
     while (const dirent* entry = ::readdir(listing)) {
         struct stat status {};
         if (isCopyName(entry->d_name) &&
             ::fstatat(::dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(status.st_mode))
+            S_ISREG(status.st_mode)) {
             copies.push_back({status.st_mtim, entry->d_name});
+        }
     }
     ::closedir(listing);
-    if (copies.size() <= unsavedCopiesKept)
+    if (copies.size() <= unsavedCopiesKept) {
         return;
+    }
     // Newest first: by time written, then by name, which holds the time as well.
     std::sort(copies.begin(), copies.end(), [](const Copy& a, const Copy& b) {
-        if (a.modified.tv_sec != b.modified.tv_sec)
+        if (a.modified.tv_sec != b.modified.tv_sec) {
             return a.modified.tv_sec > b.modified.tv_sec;
-        if (a.modified.tv_nsec != b.modified.tv_nsec)
+        }
+        if (a.modified.tv_nsec != b.modified.tv_nsec) {
             return a.modified.tv_nsec > b.modified.tv_nsec;
+        }
         return a.name > b.name;
     });
-    for (std::size_t i = unsavedCopiesKept; i < copies.size(); ++i)
+    for (std::size_t i = unsavedCopiesKept; i < copies.size(); ++i) {
         ::unlink((folder + "/" + copies[i].name).c_str());
+    }
 }
 
 } // namespace
@@ -102,8 +112,9 @@ std::string unsavedCopiesFolder() {
 
 std::string keepUnsavedCopy(std::string_view documentName, std::string_view bytes) {
     const std::string folder = unsavedCopiesFolder();
-    if (!makeFolders(folder, 0700))
+    if (!makeFolders(folder, 0700)) {
         return {};
+    }
     const std::string name = fileNamePart(documentName);
     // A name taken already gets the next millisecond, so names still sort by age.
     auto time = std::chrono::system_clock::now();
@@ -112,8 +123,9 @@ std::string keepUnsavedCopy(std::string_view documentName, std::string_view byte
         time += std::chrono::milliseconds(1);
         path = folder + "/" + timeStamp(time) + name;
     }
-    if (writeFileAtomically(path, bytes, 0600) != WriteOutcome::written)
+    if (writeFileAtomically(path, bytes, 0600) != WriteOutcome::written) {
         return {};
+    }
     removeOldestCopies(folder);
     return path;
 }

@@ -9,25 +9,29 @@ namespace quillon {
 namespace {
 
 std::string withoutTrailingSlashes(std::string path) {
-    while (!path.empty() && path.back() == '/')
+    while (!path.empty() && path.back() == '/') {
         path.pop_back();
+    }
     return path;
 }
 
 std::string baseFolder(const char* variable, const char* underHome) {
     const char* value = std::getenv(variable);
-    if (value && value[0] == '/')
+    if (value && value[0] == '/') {
         return withoutTrailingSlashes(value);
+    }
     return withoutTrailingSlashes(homeFolder()) + underHome;
 }
 
 } // namespace
 
 std::string homeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home)
+    if (const char* home = std::getenv("HOME"); home && *home) {
         return home;
-    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir)
+    }
+    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) {
         return entry->pw_dir;
+    }
     return "/";
 }
 

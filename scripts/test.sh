@@ -64,5 +64,7 @@ for target in build/fuzz/fuzz/fuzz_*; do
   tail -n 5 "$log"
 done
 
-echo "== Release build, the whole suite and the benchmarks briefly"
-configure_and_test build/release-tests "" -DCMAKE_BUILD_TYPE=Release -DQUILLON_BENCH=ON
+echo "== Release build, the whole suite and the core benchmarks briefly"
+# The window benchmarks take seconds each on documents of 10 to 50 MB: not built here.
+configure_and_test build/release-tests "" -DCMAKE_BUILD_TYPE=Release -DQUILLON_BENCH=ON \
+  -DQUILLON_BENCH_GUI=OFF

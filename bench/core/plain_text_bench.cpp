@@ -15,8 +15,9 @@ std::string makeDocument(bool withMultiByteCharacters) {
         "    ; Gr\xC3\xBC\xC3\x9F\x65 \xE2\x80\x94 na\xC3\xAFve caf\xC3\xA9 \xE2\x82\xAC 12\r\n";
     std::string document;
     document.reserve(documentSize + accentedLine.size());
-    for (std::size_t line = 0; document.size() < documentSize; ++line)
+    for (std::size_t line = 0; document.size() < documentSize; ++line) {
         document += withMultiByteCharacters && line % 6 == 5 ? accentedLine : asciiLine;
+    }
     return document;
 }
 

@@ -20,12 +20,13 @@ std::string largeStore() {
     text += "]\n\"tasm\"=\"/usr/bin/tasm\"\n\"Font\"=\"Arial\"\n";
     for (int i = 0; i < valueCount; ++i) {
         const std::string name = "\"value number " + std::to_string(i) + "\"=";
-        if (i % 3 == 0)
+        if (i % 3 == 0) {
             text += name + "\"a string of some length for value " + std::to_string(i) + "\"\n";
-        else if (i % 3 == 1)
+        } else if (i % 3 == 1) {
             text += name + "dword:0000" + std::to_string(1000 + i % 9000) + "\n";
-        else
+        } else {
             text += name + "hex(7):41,00,42,00,43,00,00,00,\\\n  00,00\n";
+        }
     }
     return text;
 }
@@ -35,8 +36,9 @@ public:
     explicit MemoryStorage(std::string text) : text_(std::move(text)) {}
     std::optional<std::string> load() override { return text_; }
     bool update(const Change& change) override {
-        if (auto next = change(text_))
+        if (auto next = change(text_)) {
             text_ = std::move(*next);
+        }
         return true;
     }
 
@@ -48,8 +50,9 @@ void BM_ParseStoreOf100000Values(benchmark::State& state) {
     const std::string text = largeStore();
     for (auto _ : state) {
         auto file = quillon::RegFile::parse(text);
-        if (!file)
+        if (!file) {
             state.SkipWithError("the store does not parse");
+        }
         benchmark::DoNotOptimize(file);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
@@ -69,8 +72,9 @@ void BM_ReadAtStartFromStoreOf100000Values(benchmark::State& state) {
         quillon::RegFileRegistry registry(storage);
         quillon::Settings settings;
         quillon::readSettingsAtStart(registry, settings);
-        if (settings.Font != "Arial")
+        if (settings.Font != "Arial") {
             state.SkipWithError("the font was not read");
+        }
         benchmark::DoNotOptimize(settings);
     }
 }

@@ -17,8 +17,9 @@ std::string makeOutput() {
     const std::string note = "      mov eax, [ebx+ecx*4+0x10]  ; in macro `copy' expanded here\n";
     std::string output;
     output.reserve(outputSize + message.size());
-    for (std::size_t line = 0; output.size() < outputSize; ++line)
+    for (std::size_t line = 0; output.size() < outputSize; ++line) {
         output += line % 3 == 2 ? note : message;
+    }
     return output;
 }
 
@@ -30,8 +31,9 @@ void BM_ToolOutputLinesAndMessages(benchmark::State& state) {
         std::size_t messages = 0;
         for (std::size_t at = 0; at < output.size(); at += pieceSize) {
             for (const std::string& line :
-                 lines.feed(std::string_view(output).substr(at, pieceSize)))
+                 lines.feed(std::string_view(output).substr(at, pieceSize))) {
                 messages += quillon::parseToolMessage(line).has_value() ? 1 : 0;
+            }
         }
         benchmark::DoNotOptimize(messages);
     }
@@ -43,8 +45,9 @@ void BM_ToolOutputOneHugeLine(benchmark::State& state) {
     const std::string output(outputSize, 'x');
     for (auto _ : state) {
         quillon::ToolOutputLines lines;
-        for (std::size_t at = 0; at < output.size(); at += pieceSize)
+        for (std::size_t at = 0; at < output.size(); at += pieceSize) {
             benchmark::DoNotOptimize(lines.feed(std::string_view(output).substr(at, pieceSize)));
+        }
         benchmark::DoNotOptimize(lines.finish());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * output.size()));

@@ -39,16 +39,18 @@ QByteArray fiftyMegabyteLine() {
     const QByteArray words = "The quick brown fox jumps over the lazy dog, again and again. ";
     QByteArray line;
     line.reserve(50 * 1000 * 1000 + words.size());
-    while (line.size() < 50 * 1000 * 1000)
+    while (line.size() < 50 * 1000 * 1000) {
         line += words;
+    }
     return line;
 }
 
 // One paragraph whose format changes 200,000 times: bold on and off, a word or a letter each.
 QByteArray manyRunParagraph() {
     QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs20 ";
-    for (int i = 0; i < 200000; ++i)
+    for (int i = 0; i < 200000; ++i) {
         rtf += i % 2 == 0 ? (i % 10 == 0 ? "\\b ab " : "\\b x") : "\\b0 y";
+    }
     rtf += "\\par}";
     return rtf;
 }
@@ -92,8 +94,9 @@ void typeAt(quillon::TRichEdit& editor, const char* place, int position) {
     cursor.setPosition(std::min(position, editor.document()->characterCount() - 1));
     editor.setTextCursor(cursor);
     Steps keys;
-    for (int i = 0; i < keysPerPlace; ++i)
+    for (int i = 0; i < keysPerPlace; ++i) {
         keys.time([&] { sendKey(editor, Qt::Key_A, QStringLiteral("a")); });
+    }
     keys.time([&] { sendKey(editor, Qt::Key_Return, QStringLiteral("\r")); });
     keys.time([&] { sendKey(editor, Qt::Key_Backspace, QString()); });
     std::printf("  keys at %-6s  median %8.3f ms, longest %8.3f ms\n", place, keys.median(),
@@ -119,8 +122,9 @@ void measure(const char* what, const QString& fileName, bool plain) {
 
     editor.moveCursor(QTextCursor::Start);
     Steps scroll;
-    for (int i = 0; i < pagesScrolled; ++i)
+    for (int i = 0; i < pagesScrolled; ++i) {
         scroll.time([&] { sendKey(editor, Qt::Key_PageDown, QString()); });
+    }
     scroll.time([&] { editor.verticalScrollBar()->setValue(editor.verticalScrollBar()->maximum()); });
     scroll.time([&] { editor.verticalScrollBar()->setValue(editor.verticalScrollBar()->maximum() / 2); });
     std::printf("  scroll a page   median %8.3f ms, longest %8.3f ms\n", scroll.median(),
@@ -149,12 +153,14 @@ int main(int argc, char** argv) {
     QTemporaryDir folder;
     const bool plainOnly = argc > 1 && qstrcmp(argv[1], "plain") == 0;
     const bool richOnly = argc > 1 && qstrcmp(argv[1], "rich") == 0;
-    if (!richOnly)
+    if (!richOnly) {
         measure("one line of 50 MB, plain", writeFile(folder, "line.txt", fiftyMegabyteLine()),
                 true);
-    if (!plainOnly)
+    }
+    if (!plainOnly) {
         measure("one paragraph of 200,000 runs, rich",
                 writeFile(folder, "runs.rtf", manyRunParagraph()), false);
+    }
     DestroyForms();
     return 0;
 }

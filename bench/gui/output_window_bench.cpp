@@ -22,8 +22,9 @@ QByteArray messages() {
         "/home/ana/work/project/src/PROG.asm:1234: error: parser: instruction expected\n";
     QByteArray output;
     output.reserve(outputBytes + message.size());
-    while (output.size() < outputBytes)
+    while (output.size() < outputBytes) {
         output += message;
+    }
     return output;
 }
 

@@ -20,9 +20,10 @@ QByteArray largeStore() {
     QByteArray text = "Windows Registry Editor Version 5.00\n\n"
                       "[HKEY_CURRENT_USER\\Software\\marrowkit\\quillon\\Settings]\n"
                       "\"tasm\"=\"/usr/bin/tasm\"\n\"Font\"=\"DejaVu Sans\"\n";
-    for (int i = 0; i < valueCount; ++i)
+    for (int i = 0; i < valueCount; ++i) {
         text += "\"value number " + QByteArray::number(i) + "\"=\"a string of some length " +
                 QByteArray::number(i) + "\"\n";
+    }
     return text;
 }
 
@@ -35,8 +36,9 @@ double startUpMilliseconds(int& argc, char** argv) {
     CreateForms();
     QApplication::processEvents();
     const double milliseconds = double(timer.nsecsElapsed()) / 1e6;
-    if (!Form1->isVisible())
+    if (!Form1->isVisible()) {
         std::printf("the main window is not shown\n");
+    }
     DestroyForms();
     return milliseconds;
 }
@@ -52,8 +54,9 @@ int main(int argc, char** argv) {
     QDir().mkpath(configHome.filePath(QStringLiteral("quillon")));
     QFile store(configHome.filePath(QStringLiteral("quillon/registry.reg")));
     const QByteArray text = largeStore();
-    if (!store.open(QIODevice::WriteOnly) || store.write(text) != text.size())
+    if (!store.open(QIODevice::WriteOnly) || store.write(text) != text.size()) {
         return 1;
+    }
     store.close();
     std::printf("start-up, store of %d values (%.1f MB): %8.1f ms\n", valueCount,
                 double(text.size()) / 1e6, startUpMilliseconds(argc, argv));

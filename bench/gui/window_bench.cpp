@@ -32,8 +32,9 @@ QString plainDocumentFile(const QTemporaryDir& folder) {
     const QByteArray line = "The quick brown fox jumps over the lazy dog, again and again.\r\n";
     QByteArray text;
     text.reserve(qsizetype(documentBytes + line.size()));
-    while (std::size_t(text.size()) < documentBytes)
+    while (std::size_t(text.size()) < documentBytes) {
         text += line;
+    }
     file.write(text);
     return name;
 }
@@ -51,8 +52,9 @@ QString richDocumentFile(const QTemporaryDir& folder) {
             run.format.underline = r == 2;
             run.format.fontFamily = r == 3 ? "DejaVu Serif" : "DejaVu Sans";
             run.format.fontSizeHalfPoints = 20 + 2 * r;
-            if (r == 3)
+            if (r == 3) {
                 run.format.color = 0x2060c0;
+            }
             size += run.text.size();
             paragraph.runs.push_back(run);
         }
@@ -69,11 +71,13 @@ QString richDocumentFile(const QTemporaryDir& folder) {
 // The process's peak resident memory so far, in megabytes.
 double peakMegabytes() {
     QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
+    if (!status.open(QIODevice::ReadOnly)) {
         return 0;
+    }
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
+        if (line.startsWith("VmHWM:")) {
             return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        }
     }
     return 0;
 }

@@ -17,11 +17,13 @@ std::string objectFileName(std::string_view sourceName) {
     std::size_t removed = 0;
     while (removed < charactersReplaced && kept > 0) {
         --kept;
-        if (!isContinuationByte(sourceName[kept]))
+        if (!isContinuationByte(sourceName[kept])) {
             ++removed;
+        }
     }
-    if (removed < charactersReplaced)
+    if (removed < charactersReplaced) {
         kept = sourceName.size();
+    }
     std::string name(sourceName.substr(0, kept));
     name += objectEnding;
     return name;

@@ -25,13 +25,15 @@ std::optional<int> readNumber(std::string_view text, std::size_t& index) {
     const std::size_t start = index;
     long value = 0;
     while (index < text.size() && isDigit(text[index])) {
-        if (index - start >= 9)
+        if (index - start >= 9) {
             return std::nullopt;
+        }
         value = value * 10 + (text[index] - '0');
         ++index;
     }
-    if (index == start || value == 0)
+    if (index == start || value == 0) {
         return std::nullopt;
+    }
     return static_cast<int>(value);
 }
 
@@ -49,17 +51,21 @@ struct Place {
 std::optional<Place> colonPlace(std::string_view text, std::size_t index) {
     ++index;
     const auto line = readNumber(text, index);
-    if (!line || index >= text.size() || text[index] != ':')
+    if (!line || index >= text.size() || text[index] != ':') {
         return std::nullopt;
+    }
     ++index;
-    if (endsPlace(text, index))
+    if (endsPlace(text, index)) {
         return Place{*line, 0, index};
+    }
     const auto column = readNumber(text, index);
-    if (!column || index >= text.size() || text[index] != ':')
+    if (!column || index >= text.size() || text[index] != ':') {
         return std::nullopt;
+    }
     ++index;
-    if (!endsPlace(text, index))
+    if (!endsPlace(text, index)) {
         return std::nullopt;
+    }
     return Place{*line, *column, index};
 }
 
@@ -67,29 +73,35 @@ std::optional<Place> colonPlace(std::string_view text, std::size_t index) {
 std::optional<Place> parenthesisPlace(std::string_view text, std::size_t index) {
     ++index;
     const auto line = readNumber(text, index);
-    if (!line || index >= text.size())
+    if (!line || index >= text.size()) {
         return std::nullopt;
+    }
     int column = 0;
     if (text[index] == ',') {
         ++index;
         const auto read = readNumber(text, index);
-        if (!read || index >= text.size())
+        if (!read || index >= text.size()) {
             return std::nullopt;
+        }
         column = *read;
     }
-    if (text[index] != ')')
+    if (text[index] != ')') {
         return std::nullopt;
+    }
     ++index;
-    if (index < text.size() && !isBlank(text[index]) && text[index] != ':')
+    if (index < text.size() && !isBlank(text[index]) && text[index] != ':') {
         return std::nullopt;
+    }
     return Place{*line, column, index};
 }
 
 std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isBlank(text.front()))
+    while (!text.empty() && isBlank(text.front())) {
         text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
+    }
+    while (!text.empty() && isBlank(text.back())) {
         text.remove_suffix(1);
+    }
     return text;
 }
 
@@ -106,11 +118,13 @@ constexpr std::array markers{
 };
 
 bool equalsIgnoringCase(std::string_view text, std::string_view word) {
-    if (text.size() != word.size())
+    if (text.size() != word.size()) {
         return false;
+    }
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != word[i])
+        if (std::tolower(static_cast<unsigned char>(text[i])) != word[i]) {
             return false;
+        }
     }
     return true;
 }
@@ -132,22 +146,27 @@ std::optional<ToolMessage> parseToolMessage(std::string_view line) {
     }
     for (std::size_t index = 1; index < text.size(); ++index) {
         std::optional<Place> place;
-        if (text[index] == ':')
+        if (text[index] == ':') {
             place = colonPlace(text, index);
-        else if (text[index] == '(')
+        } else if (text[index] == '(') {
             place = parenthesisPlace(text, index);
-        if (!place)
+        }
+        if (!place) {
             continue;
+        }
         std::string_view file = trimmed(text.substr(0, index));
         // What a tool puts before the name ("ld: ", "In file included from ") is not part of it.
-        if (const std::size_t said = file.rfind(": "); said != std::string_view::npos)
+        if (const std::size_t said = file.rfind(": "); said != std::string_view::npos) {
             file = trimmed(file.substr(said + 2));
-        if (file.starts_with(includedFrom))
+        }
+        if (file.starts_with(includedFrom)) {
             file = trimmed(file.substr(includedFrom.size()));
-        else if (!line.empty() && isBlank(line.front()) && file.starts_with(continuedFrom))
+        } else if (!line.empty() && isBlank(line.front()) && file.starts_with(continuedFrom)) {
             file = trimmed(file.substr(continuedFrom.size()));
-        if (file.empty())
+        }
+        if (file.empty()) {
             continue;
+        }
         const MessageSeverity severity =
             marked != MessageSeverity::None ? marked : severityOf(text.substr(place->end));
         return ToolMessage{std::string(file), place->line, place->column, severity};
@@ -163,13 +182,16 @@ MessageSeverity severityOf(std::string_view text) {
             continue;
         }
         const std::size_t start = index;
-        while (index < text.size() && isLetter(text[index]))
+        while (index < text.size() && isLetter(text[index])) {
             ++index;
+        }
         const std::string_view word = text.substr(start, index - start);
-        if (equalsIgnoringCase(word, "error") || equalsIgnoringCase(word, "fatal"))
+        if (equalsIgnoringCase(word, "error") || equalsIgnoringCase(word, "fatal")) {
             return MessageSeverity::Error;
-        if (equalsIgnoringCase(word, "warning"))
+        }
+        if (equalsIgnoringCase(word, "warning")) {
             return MessageSeverity::Warning;
+        }
     }
     return MessageSeverity::None;
 }

@@ -45,12 +45,13 @@ std::string displayText(std::string_view bytes) {
             column += spaces;
             continue;
         }
-        if (character < 0x20)
+        if (character < 0x20) {
             character += 0x2400; // CONTROL PICTURES: NUL shows as U+2400, ESC as U+241B
-        else if (character == 0x7F)
+        } else if (character == 0x7F) {
             character = 0x2421;
-        else if (character >= 0x80 && character < 0xA0)
+        } else if (character >= 0x80 && character < 0xA0) {
             character = replacementCharacter;
+        }
         appendUtf8(character, out);
         ++column;
     }
@@ -67,10 +68,12 @@ std::vector<std::string> ToolOutputLines::feed(std::string_view bytes) {
         const std::string_view piece = bytes.substr(0, end);
         const std::size_t room = maxLineBytes_ > line_.size() ? maxLineBytes_ - line_.size() : 0;
         line_.append(piece.substr(0, room));
-        if (piece.size() > room)
+        if (piece.size() > room) {
             cutBytes_ += piece.size() - room;
-        if (end == std::string_view::npos)
+        }
+        if (end == std::string_view::npos) {
             break;
+        }
         lines.push_back(completeLine());
         bytes.remove_prefix(end + 1);
     }
@@ -80,16 +83,18 @@ std::vector<std::string> ToolOutputLines::feed(std::string_view bytes) {
 std::string ToolOutputLines::completeLine() {
     std::string_view bytes = line_;
     std::size_t cut = cutBytes_;
-    if (cut == 0 && bytes.ends_with('\r'))
+    if (cut == 0 && bytes.ends_with('\r')) {
         bytes.remove_suffix(1);
+    }
     if (cut > 0) {
         const std::size_t kept = withoutUnfinishedCharacter(bytes);
         cut += bytes.size() - kept;
         bytes = bytes.substr(0, kept);
     }
     std::string text = displayText(bytes);
-    if (cut > 0)
+    if (cut > 0) {
         text += " \xE2\x80\xA6 [" + std::to_string(cut) + " more bytes not shown]";
+    }
     line_.clear();
     cutBytes_ = 0;
     started_ = false;
@@ -102,8 +107,9 @@ std::string ToolOutputLines::pending() const {
 }
 
 std::optional<std::string> ToolOutputLines::finish() {
-    if (!started_)
+    if (!started_) {
         return std::nullopt;
+    }
     return completeLine();
 }
 

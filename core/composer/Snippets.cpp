@@ -95,8 +95,9 @@ template <typename Range> auto findByName(const Range& range, std::string_view n
 
 std::string snippetText(const Snippet& snippet, std::string_view value) {
     std::string text(snippet.prefix);
-    if (snippet.input != SnippetInput::None)
+    if (snippet.input != SnippetInput::None) {
         text += value;
+    }
     text += snippet.suffix;
     return text;
 }
@@ -123,17 +124,20 @@ const PopupMenu* findPopupMenu(std::string_view name) {
 
 const MenuItem* findMenuItem(std::string_view name) {
     for (const auto& menu : popupMenus) {
-        if (const MenuItem* item = findByName(menu.items, name))
+        if (const MenuItem* item = findByName(menu.items, name)) {
             return item;
+        }
     }
     return nullptr;
 }
 
 const Snippet* findSnippet(std::string_view objectName) {
-    if (const auto* button = findComposerButton(objectName))
+    if (const auto* button = findComposerButton(objectName)) {
         return button->snippet ? &*button->snippet : nullptr;
-    if (const auto* item = findMenuItem(objectName))
+    }
+    if (const auto* item = findMenuItem(objectName)) {
         return item->snippet ? &*item->snippet : nullptr;
+    }
     return nullptr;
 }
 

@@ -31,10 +31,12 @@ std::vector<std::string> splitPatterns(std::string_view patterns) {
     std::vector<std::string> result;
     while (!patterns.empty()) {
         const auto separator = patterns.find(';');
-        if (const auto pattern = patterns.substr(0, separator); !pattern.empty())
+        if (const auto pattern = patterns.substr(0, separator); !pattern.empty()) {
             result.emplace_back(pattern);
-        if (separator == std::string_view::npos)
+        }
+        if (separator == std::string_view::npos) {
             break;
+        }
         patterns.remove_prefix(separator + 1);
     }
     return result;
@@ -47,8 +49,9 @@ const std::array<DocumentType, 8>& documentTypes() {
 }
 
 const DocumentType& documentTypeAt(int index) {
-    if (index < 1 || index > static_cast<int>(table.size()))
+    if (index < 1 || index > static_cast<int>(table.size())) {
         index = allFilesIndex;
+    }
     return table[static_cast<std::size_t>(index - 1)];
 }
 
@@ -56,10 +59,12 @@ const DocumentType& kindOfEntry(std::string_view saveFilter, int entryIndex) {
     const auto narrowedKind = std::find_if(table.begin(), table.end(), [&](const auto& type) {
         return !type.narrowedSaveFilter.empty() && type.narrowedSaveFilter == saveFilter;
     });
-    if (narrowedKind != table.end())
+    if (narrowedKind != table.end()) {
         return entryIndex == 1 ? *narrowedKind : documentTypeAt(allFilesIndex);
-    if (parseFilter(saveFilter).size() == fullListEntries)
+    }
+    if (parseFilter(saveFilter).size() == fullListEntries) {
         return documentTypeAt(entryIndex);
+    }
     return documentTypeAt(allFilesIndex);
 }
 
@@ -76,8 +81,9 @@ std::vector<FilterEntry> parseFilter(std::string_view filter) {
         const auto patternsEnd = filter.find('|');
         entry.patterns = splitPatterns(filter.substr(0, patternsEnd));
         entries.push_back(std::move(entry));
-        if (patternsEnd == std::string_view::npos)
+        if (patternsEnd == std::string_view::npos) {
             break;
+        }
         filter.remove_prefix(patternsEnd + 1);
     }
     return entries;

@@ -40,24 +40,28 @@ constexpr std::uint32_t emptySlot = UINT32_MAX;
 
 template <typename Index, typename NameAt>
 std::optional<std::size_t> findIn(const Index& index, std::string_view name, NameAt nameAt) {
-    if (index.table.empty())
+    if (index.table.empty()) {
         return std::nullopt;
+    }
     const std::uint64_t hash = foldedHash(name);
     const std::size_t mask = index.table.size() - 1;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
         const auto& slot = index.table[at];
-        if (slot.position == emptySlot)
+        if (slot.position == emptySlot) {
             return std::nullopt;
-        if (slot.hash == hash && equalsIgnoringCase(nameAt(slot.position), name))
+        }
+        if (slot.hash == hash && equalsIgnoringCase(nameAt(slot.position), name)) {
             return slot.position;
+        }
     }
 }
 
 template <typename Index> void placeIn(Index& index, std::uint64_t hash, std::uint32_t position) {
     const std::size_t mask = index.table.size() - 1;
     std::size_t at = hash & mask;
-    while (index.table[at].position != emptySlot)
+    while (index.table[at].position != emptySlot) {
         at = (at + 1) & mask;
+    }
     index.table[at] = {hash, position};
 }
 
@@ -67,8 +71,9 @@ template <typename Index> void insertInto(Index& index, std::string_view name, s
         auto old = std::move(index.table);
         index.table.assign(std::max<std::size_t>(16, old.size() * 2), {0, emptySlot});
         for (const auto& slot : old) {
-            if (slot.position != emptySlot)
+            if (slot.position != emptySlot) {
                 placeIn(index, slot.hash, slot.position);
+            }
         }
     }
     placeIn(index, foldedHash(name), static_cast<std::uint32_t>(position));
@@ -92,30 +97,36 @@ bool hasControl(std::string_view text) {
 
 std::string_view trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
+    if (first == std::string_view::npos) {
         return {};
+    }
     const auto last = text.find_last_not_of(" \t");
     return text.substr(first, last - first + 1);
 }
 
 int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
+    if (c >= '0' && c <= '9') {
         return c - '0';
-    if (c >= 'a' && c <= 'f')
+    }
+    if (c >= 'a' && c <= 'f') {
         return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
+    }
+    if (c >= 'A' && c <= 'F') {
         return c - 'A' + 10;
+    }
     return -1;
 }
 
 std::optional<std::uint32_t> parseHexNumber(std::string_view digits, std::size_t maxDigits) {
-    if (digits.empty() || digits.size() > maxDigits)
+    if (digits.empty() || digits.size() > maxDigits) {
         return std::nullopt;
+    }
     std::uint32_t number = 0;
     for (const char c : digits) {
         const int digit = hexDigit(c);
-        if (digit < 0)
+        if (digit < 0) {
             return std::nullopt;
+        }
         number = number * 16 + static_cast<std::uint32_t>(digit);
     }
     return number;
@@ -128,8 +139,9 @@ void appendHex(std::string& out, std::uint32_t number, int width) {
         text.insert(text.begin(), digits[number % 16]);
         number /= 16;
     } while (number != 0);
-    if (static_cast<int>(text.size()) < width)
+    if (static_cast<int>(text.size()) < width) {
         text.insert(0, static_cast<std::size_t>(width) - text.size(), '0');
+    }
     out += text;
 }
 
@@ -141,8 +153,9 @@ void appendUtf16Unit(std::vector<std::uint8_t>& out, std::uint32_t unit) {
 std::string quoted(std::string_view text) {
     std::string out = "\"";
     for (const char c : text) {
-        if (c == '\\' || c == '"')
+        if (c == '\\' || c == '"') {
             out += '\\';
+        }
         out += c;
     }
     out += '"';
@@ -159,8 +172,9 @@ std::optional<std::string> parseQuoted(std::string_view text, std::size_t& at) {
             return out;
         }
         if (c == '\\') {
-            if (++at == text.size() || (text[at] != '\\' && text[at] != '"'))
+            if (++at == text.size() || (text[at] != '\\' && text[at] != '"')) {
                 return std::nullopt;
+            }
         }
         out += text[at];
     }
@@ -169,19 +183,23 @@ std::optional<std::string> parseQuoted(std::string_view text, std::size_t& at) {
 
 std::optional<std::vector<std::uint8_t>> parseHexBytes(std::string_view text) {
     std::vector<std::uint8_t> bytes;
-    if (trimmed(text).empty())
+    if (trimmed(text).empty()) {
         return bytes;
+    }
     while (true) {
         const auto comma = text.find(',');
         const auto token = trimmed(text.substr(0, comma));
-        if (token.size() != 2)
+        if (token.size() != 2) {
             return std::nullopt;
+        }
         const auto byte = parseHexNumber(token, 2);
-        if (!byte)
+        if (!byte) {
             return std::nullopt;
+        }
         bytes.push_back(static_cast<std::uint8_t>(*byte));
-        if (comma == std::string_view::npos)
+        if (comma == std::string_view::npos) {
             return bytes;
+        }
         text.remove_prefix(comma + 1);
     }
 }
@@ -192,8 +210,9 @@ std::string hexLines(std::string line, const std::vector<std::uint8_t>& bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         std::string token;
         appendHex(token, bytes[i], 2);
-        if (i + 1 < bytes.size())
+        if (i + 1 < bytes.size()) {
             token += ',';
+        }
         if (lineHasByte && line.size() + token.size() + 1 > hexLineWidth) {
             out += line + "\\\n";
             line = "  ";
@@ -208,8 +227,9 @@ std::string valueLine(const RegFile::NamedValue& entry) {
     const std::string name = entry.name.empty() ? "@" : quoted(entry.name);
     const RegistryValue& value = entry.value;
     if (value.type == regSz) {
-        if (!hasControl(value.string))
+        if (!hasControl(value.string)) {
             return name + "=" + quoted(value.string) + "\n";
+        }
         return hexLines(name + "=hex(1):", utf16LeBytes(value.string, true));
     }
     if (value.type == regDword && value.bytes.empty()) {
@@ -217,22 +237,26 @@ std::string valueLine(const RegFile::NamedValue& entry) {
         appendHex(line, value.dword, 8);
         return line + "\n";
     }
-    if (value.type == regBinary)
+    if (value.type == regBinary) {
         return hexLines(name + "=hex:", value.bytes);
+    }
     std::string prefix = name + "=hex(";
     appendHex(prefix, value.type, 1);
     return hexLines(prefix + "):", value.bytes);
 }
 
 std::optional<std::string> parseSectionPath(std::string_view inner) {
-    if (equalsIgnoringCase(inner, hive))
+    if (equalsIgnoringCase(inner, hive)) {
         return std::string();
+    }
     if (inner.size() <= hive.size() + 1 ||
-        !equalsIgnoringCase(inner.substr(0, hive.size()), hive) || inner[hive.size()] != '\\')
+        !equalsIgnoringCase(inner.substr(0, hive.size()), hive) || inner[hive.size()] != '\\') {
         return std::nullopt;
+    }
     const auto path = inner.substr(hive.size() + 1);
-    if (!RegFile::isValidKeyPath(path))
+    if (!RegFile::isValidKeyPath(path)) {
         return std::nullopt;
+    }
     return std::string(path);
 }
 
@@ -244,15 +268,17 @@ std::optional<RegistryValue> parseData(std::string_view data,
     if (data.starts_with('"')) {
         std::size_t at = 0;
         auto text = parseQuoted(data, at);
-        if (!text || at != data.size())
+        if (!text || at != data.size()) {
             return std::nullopt;
+        }
         return RegistryValue::text(std::move(*text));
     }
     if (data.starts_with("dword:")) {
         const auto digits = data.substr(6);
         const auto number = digits.size() == 8 ? parseHexNumber(digits, 8) : std::nullopt;
-        if (!number)
+        if (!number) {
             return std::nullopt;
+        }
         return RegistryValue::number(*number);
     }
     std::uint32_t type = regBinary;
@@ -260,11 +286,13 @@ std::optional<RegistryValue> parseData(std::string_view data,
         data.remove_prefix(4);
     } else if (data.starts_with("hex(")) {
         const auto close = data.find("):");
-        if (close == std::string_view::npos)
+        if (close == std::string_view::npos) {
             return std::nullopt;
+        }
         const auto number = parseHexNumber(data.substr(4, close - 4), 8);
-        if (!number)
+        if (!number) {
             return std::nullopt;
+        }
         type = *number;
         data.remove_prefix(close + 2);
     } else {
@@ -273,20 +301,23 @@ std::optional<RegistryValue> parseData(std::string_view data,
     std::string joined(data);
     while (!joined.empty() && joined.back() == '\\') {
         joined.pop_back();
-        if (lineIndex + 1 >= lines.size())
+        if (lineIndex + 1 >= lines.size()) {
             break;
+        }
         joined += trimmed(lines[++lineIndex]);
     }
     auto bytes = parseHexBytes(joined);
-    if (!bytes)
+    if (!bytes) {
         return std::nullopt;
+    }
     return RegistryValue::raw(type, std::move(*bytes));
 }
 
 RegistryValue normalized(RegistryValue value) {
     if (value.type == regSz) {
-        if (!isAscii(value.string))
+        if (!isAscii(value.string)) {
             value.string = repairedUtf8(value.string);
+        }
         value.dword = 0;
         value.bytes.clear();
     } else if (value.type == regDword) {
@@ -312,8 +343,9 @@ RegistryValue normalized(RegistryValue value) {
 std::string repairedUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t at = 0; at < text.size();)
+    for (std::size_t at = 0; at < text.size();) {
         appendUtf8(decodeUtf8(text, at), out);
+    }
     return out;
 }
 
@@ -330,8 +362,9 @@ std::vector<std::uint8_t> utf16LeBytes(std::string_view utf8, bool withTerminati
             appendUtf16Unit(out, 0xDC00 + (offset & 0x3FF));
         }
     }
-    if (withTerminatingZero)
+    if (withTerminatingZero) {
         appendUtf16Unit(out, 0);
+    }
     return out;
 }
 
@@ -367,18 +400,21 @@ RegistryValue RegistryValue::number(std::uint32_t number) {
 RegistryValue RegistryValue::raw(std::uint32_t type, std::vector<std::uint8_t> data) {
     if (type == regSz) {
         std::string decoded = utf8FromUtf16Le(data);
-        if (!decoded.empty() && decoded.back() == '\0')
+        if (!decoded.empty() && decoded.back() == '\0') {
             decoded.pop_back();
+        }
         return text(std::move(decoded));
     }
     return normalized(RegistryValue{type, {}, 0, std::move(data)});
 }
 
 std::size_t RegistryValue::dataSize() const {
-    if (type == regSz)
+    if (type == regSz) {
         return utf16LeBytes(string, true).size();
-    if (type == regDword && bytes.empty())
+    }
+    if (type == regDword && bytes.empty()) {
         return 4;
+    }
     return bytes.size();
 }
 
@@ -387,17 +423,21 @@ std::string RegistryValue::asText() const {
 }
 
 bool RegFile::isValidKeyPath(std::string_view path) {
-    if (path.empty())
+    if (path.empty()) {
         return true;
-    if (hasControl(path))
+    }
+    if (hasControl(path)) {
         return false;
+    }
     std::size_t start = 0;
     while (true) {
         const auto separator = path.find('\\', start);
-        if (separator == start || start == path.size())
+        if (separator == start || start == path.size()) {
             return false;
-        if (separator == std::string_view::npos)
+        }
+        if (separator == std::string_view::npos) {
             return true;
+        }
         start = separator + 1;
     }
 }
@@ -407,56 +447,67 @@ bool RegFile::isValidValueName(std::string_view name) {
 }
 
 std::optional<RegFile> RegFile::parse(std::string_view text) {
-    if (text.starts_with(byteOrderMark))
+    if (text.starts_with(byteOrderMark)) {
         text.remove_prefix(byteOrderMark.size());
+    }
     std::vector<std::string_view> lines;
     while (!text.empty()) {
         const auto end = text.find('\n');
         auto line = text.substr(0, end);
-        if (line.ends_with('\r'))
+        if (line.ends_with('\r')) {
             line.remove_suffix(1);
+        }
         lines.push_back(line);
-        if (end == std::string_view::npos)
+        if (end == std::string_view::npos) {
             break;
+        }
         text.remove_prefix(end + 1);
     }
-    if (lines.empty() || trimmed(lines[0]) != header)
+    if (lines.empty() || trimmed(lines[0]) != header) {
         return std::nullopt;
+    }
 
     RegFile file;
     std::optional<std::string> section;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const auto line = trimmed(lines[i]);
-        if (line.empty() || line.starts_with(';'))
+        if (line.empty() || line.starts_with(';')) {
             continue;
+        }
         if (line.starts_with('[')) {
-            if (!line.ends_with(']'))
+            if (!line.ends_with(']')) {
                 return std::nullopt;
+            }
             section = parseSectionPath(line.substr(1, line.size() - 2));
-            if (!section)
+            if (!section) {
                 return std::nullopt;
+            }
             file.createKey(*section);
             continue;
         }
-        if (!section)
+        if (!section) {
             return std::nullopt;
+        }
         std::size_t at = 0;
         std::string name;
         if (line.starts_with('@')) {
             at = 1;
         } else if (line.starts_with('"')) {
             auto quotedName = parseQuoted(line, at);
-            if (!quotedName || !isValidValueName(*quotedName))
+            if (!quotedName || !isValidValueName(*quotedName)) {
                 return std::nullopt;
+            }
             name = std::move(*quotedName);
         } else {
             return std::nullopt;
         }
-        if (at >= line.size() || line[at] != '=')
+        if (at >= line.size() || line[at] != '=') {
             return std::nullopt;
+        }
         auto value = parseData(line.substr(at + 1), lines, i);
-        if (!value)
+        if (!value) {
             return std::nullopt;
+        }
         file.setValue(*section, name, std::move(*value));
     }
     return file;
@@ -468,11 +519,13 @@ std::string RegFile::serialize() const {
     for (const Key& key : keys_) {
         out += '[';
         out += hive;
-        if (!key.path.empty())
+        if (!key.path.empty()) {
             out += "\\" + key.path;
+        }
         out += "]\n";
-        for (const NamedValue& entry : key.values)
+        for (const NamedValue& entry : key.values) {
             out += valueLine(entry);
+        }
         out += '\n';
     }
     return out;
@@ -484,10 +537,12 @@ std::optional<std::size_t> RegFile::keyPosition(std::string_view path) const {
 }
 
 RegFile::Key& RegFile::keyCreatedIfMissing(std::string_view path) {
-    if (const auto position = keyPosition(path))
+    if (const auto position = keyPosition(path)) {
         return keys_[*position];
-    if (!isValidKeyPath(path))
+    }
+    if (!isValidKeyPath(path)) {
         throw std::invalid_argument("key path the file format cannot hold");
+    }
     insertInto(keyIndex_, path, keys_.size());
     keys_.push_back(Key{std::string(path), {}});
     valueIndexes_.emplace_back();
@@ -505,8 +560,9 @@ bool RegFile::createKey(std::string_view path) {
 }
 
 bool RegFile::setValue(std::string_view path, std::string_view name, RegistryValue value) {
-    if (!isValidValueName(name))
+    if (!isValidValueName(name)) {
         throw std::invalid_argument("value name the file format cannot hold");
+    }
     const std::size_t keysBefore = keys_.size();
     Key& key = keyCreatedIfMissing(path);
     const bool newKey = keys_.size() != keysBefore;
@@ -521,16 +577,18 @@ bool RegFile::setValue(std::string_view path, std::string_view name, RegistryVal
         return true;
     }
     RegistryValue& stored = key.values[*found].value;
-    if (stored == value)
+    if (stored == value) {
         return newKey;
+    }
     stored = std::move(value);
     return true;
 }
 
 const RegistryValue* RegFile::value(std::string_view path, std::string_view name) const {
     const auto position = keyPosition(path);
-    if (!position)
+    if (!position) {
         return nullptr;
+    }
     const Index& index = valueIndexes_[*position];
     const auto& values = keys_[*position].values;
     const auto found = findIn(index, name, [&](std::size_t at) -> std::string_view {

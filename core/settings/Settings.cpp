@@ -37,17 +37,19 @@ constexpr std::array<std::string_view, 3> generalReadBack{"Font", "App state", "
 
 void readInto(Registry& registry, std::string_view name, Settings& settings) {
     const SettingsValue& value = settingsValue(name);
-    if (value.type == string)
+    if (value.type == string) {
         settings.*value.text = registry.ReadString(name);
-    else
+    } else {
         settings.*value.number = registry.ReadInteger(name);
+    }
 }
 
 template <std::size_t Count>
 void readAll(Registry& registry, const std::array<std::string_view, Count>& names,
              Settings& settings) {
-    for (const std::string_view name : names)
+    for (const std::string_view name : names) {
         readInto(registry, name, settings);
+    }
 }
 
 void openSettingsKey(Registry& registry) {
@@ -64,8 +66,9 @@ std::span<const SettingsValue> settingsValues() {
 const SettingsValue& settingsValue(std::string_view name) {
     const auto found = std::find_if(table.begin(), table.end(),
                                     [&](const SettingsValue& value) { return value.name == name; });
-    if (found == table.end())
+    if (found == table.end()) {
         throw std::out_of_range("no such settings value");
+    }
     return *found;
 }
 
@@ -79,8 +82,9 @@ void storeCompilerOptions(Registry& registry, const CompilerOptionFields& fields
     registry.CreateKey(settingsKeyPath);
     openSettingsKey(registry);
     for (const SettingsValue& value : table) {
-        if (value.compilerText)
+        if (value.compilerText) {
             registry.WriteString(value.name, fields.*value.compilerText);
+        }
     }
     registry.WriteInteger("rg1", fields.compilerChoice);
     readAll(registry, compilerReadBack, settings);

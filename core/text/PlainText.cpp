@@ -23,8 +23,9 @@ public:
     explicit Output(std::size_t capacity) : buffer_(capacity, '\0'), next_(buffer_.data()) {}
 
     void write(std::string_view bytes) {
-        if (bytes.empty())
+        if (bytes.empty()) {
             return; // data() may be null then, which memcpy does not allow
+        }
         std::memcpy(next_, bytes.data(), bytes.size());
         next_ += bytes.size();
     }
@@ -56,15 +57,17 @@ const char* skipCarriageReturn(const char* p, const char* end) {
 // Plain loops without branches, so that the compiler vectorises them.
 std::size_t countLineBreakBytes(std::string_view text) {
     std::size_t count = 0;
-    for (const char byte : text)
+    for (const char byte : text) {
         count += static_cast<std::size_t>((byte == '\r') | (byte == '\n'));
+    }
     return count;
 }
 
 std::size_t countHighBytes(std::string_view bytes) {
     std::size_t count = 0;
-    for (const char byte : bytes)
+    for (const char byte : bytes) {
         count += static_cast<unsigned char>(byte) >> 7;
+    }
     return count;
 }
 
@@ -77,16 +80,18 @@ std::optional<std::string> decode(std::string_view bytes, std::size_t capacity, 
     Output out(capacity);
     while (true) {
         p = out.copyRun<carriageReturnOrNonAscii>(p, end);
-        if (p == end)
+        if (p == end) {
             break;
+        }
         if (*p == '\r') {
             out.put('\n');
             p = skipCarriageReturn(p, end);
             continue;
         }
         p = highByte(p, end, out);
-        if (p == nullptr)
+        if (p == nullptr) {
             return std::nullopt;
+        }
     }
     return std::move(out).finish();
 }
@@ -94,8 +99,9 @@ std::optional<std::string> decode(std::string_view bytes, std::size_t capacity, 
 std::optional<std::string> decodeAsUtf8(std::string_view bytes) {
     return decode(bytes, bytes.size(), [](const char* p, const char* end, Output& out) {
         const std::size_t length = utf8SequenceLength(p, end);
-        if (length == 0)
+        if (length == 0) {
             return static_cast<const char*>(nullptr);
+        }
         out.write({p, length});
         return p + length;
     });
@@ -123,8 +129,9 @@ std::string encodeAsUtf8(std::string_view text, bool withByteOrderMark) {
     out.write(prefix);
     while (true) {
         p = out.copyRun<lineBreak>(p, end);
-        if (p == end)
+        if (p == end) {
             break;
+        }
         out.write(crLf);
         p = skipLineBreak(p, end);
     }
@@ -138,19 +145,22 @@ std::optional<std::string> encodeAsWindows1252(std::string_view text) {
     Output out(text.size() + countLineBreakBytes(text));
     while (true) {
         p = out.copyRun<lineBreakOrNonAscii>(p, end);
-        if (p == end)
+        if (p == end) {
             break;
+        }
         if (*p == '\r' || *p == '\n') {
             out.write(crLf);
             p = skipLineBreak(p, end);
             continue;
         }
         const std::size_t length = utf8SequenceLength(p, end);
-        if (length == 0)
+        if (length == 0) {
             return std::nullopt;
+        }
         const auto byte = page.encodeByte(utf8CodePoint(p, length));
-        if (!byte)
+        if (!byte) {
             return std::nullopt;
+        }
         out.put(static_cast<char>(*byte));
         p += length;
     }
@@ -161,8 +171,9 @@ std::optional<std::string> encodeAsWindows1252(std::string_view text) {
 
 DecodedText decodePlainText(std::string_view bytes) {
     if (bytes.starts_with(byteOrderMark)) {
-        if (auto text = decodeAsUtf8(bytes.substr(byteOrderMark.size())))
+        if (auto text = decodeAsUtf8(bytes.substr(byteOrderMark.size()))) {
             return {std::move(*text), TextEncoding::Utf8WithBom};
+        }
     } else if (auto text = decodeAsUtf8(bytes)) {
         return {std::move(*text), TextEncoding::Utf8};
     }
@@ -174,8 +185,9 @@ EncodedText encodePlainText(std::string_view text, TextEncoding encoding) {
     case TextEncoding::Utf8WithBom:
         return {encodeAsUtf8(text, true), TextEncoding::Utf8WithBom};
     case TextEncoding::Windows1252:
-        if (auto bytes = encodeAsWindows1252(text))
+        if (auto bytes = encodeAsWindows1252(text)) {
             return {std::move(*bytes), TextEncoding::Windows1252};
+        }
         break;
     case TextEncoding::Utf8:
         break;

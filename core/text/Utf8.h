@@ -29,8 +29,9 @@ constexpr std::size_t encodeUtf8(char32_t c, char* out) {
         out[1] = static_cast<char>(0x80 | (c & 0x3F));
         return 2;
     }
-    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
         c = replacementCharacter;
+    }
     if (c < 0x10000) {
         out[0] = static_cast<char>(0xE0 | (c >> 12));
         out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
@@ -66,20 +67,24 @@ constexpr std::size_t utf8LengthFromLead(unsigned char lead) {
 constexpr std::size_t utf8SequenceLength(const char* p, const char* end) {
     const auto byteAt = [p](std::size_t i) { return static_cast<unsigned char>(p[i]); };
     const unsigned char lead = byteAt(0);
-    if (lead < 0x80)
+    if (lead < 0x80) {
         return 1;
+    }
     const std::size_t length = utf8LengthFromLead(lead);
-    if (length == 0 || static_cast<std::size_t>(end - p) < length)
+    if (length == 0 || static_cast<std::size_t>(end - p) < length) {
         return 0;
+    }
     // The second byte's range is narrower after E0, ED, F0 and F4: that rules out overlong
     // forms, surrogates and values above U+10FFFF.
     const unsigned char secondLow = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
     const unsigned char secondHigh = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
-    if (byteAt(1) < secondLow || byteAt(1) > secondHigh)
+    if (byteAt(1) < secondLow || byteAt(1) > secondHigh) {
         return 0;
+    }
     for (std::size_t i = 2; i < length; ++i) {
-        if (!isUtf8Continuation(byteAt(i)))
+        if (!isUtf8Continuation(byteAt(i))) {
             return 0;
+        }
     }
     return length;
 }
@@ -87,11 +92,13 @@ constexpr std::size_t utf8SequenceLength(const char* p, const char* end) {
 // The code point of a well-formed sequence of `length` bytes.
 constexpr char32_t utf8CodePoint(const char* p, std::size_t length) {
     const auto byteAt = [p](std::size_t i) { return static_cast<unsigned char>(p[i]); };
-    if (length == 1)
+    if (length == 1) {
         return byteAt(0);
+    }
     char32_t character = byteAt(0) & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i)
+    for (std::size_t i = 1; i < length; ++i) {
         character = (character << 6) | (byteAt(i) & 0x3F);
+    }
     return character;
 }
 
@@ -113,8 +120,9 @@ constexpr bool isValidUtf8(std::string_view text) {
     const char* const end = p + text.size();
     while (p != end) {
         const std::size_t length = utf8SequenceLength(p, end);
-        if (length == 0)
+        if (length == 0) {
             return false;
+        }
         p += length;
     }
     return true;
@@ -153,32 +161,42 @@ template <ScanStops stops> constexpr bool stopsAt(unsigned char byte) {
 
 template <ScanStops stops> std::uint64_t wordFlags(std::uint64_t word) {
     std::uint64_t flags = 0;
-    if constexpr (stops.nonAscii)
+    if constexpr (stops.nonAscii) {
         flags |= word & topBits;
-    if constexpr (stops.controls)
+    }
+    if constexpr (stops.controls) {
         flags |= (word - everyByte(0x20)) & ~word & topBits;
-    if constexpr (stops.first != 0)
+    }
+    if constexpr (stops.first != 0) {
         flags |= bytesEqualTo(word, static_cast<unsigned char>(stops.first));
-    if constexpr (stops.second != 0)
+    }
+    if constexpr (stops.second != 0) {
         flags |= bytesEqualTo(word, static_cast<unsigned char>(stops.second));
-    if constexpr (stops.third != 0)
+    }
+    if constexpr (stops.third != 0) {
         flags |= bytesEqualTo(word, static_cast<unsigned char>(stops.third));
+    }
     return flags;
 }
 
 #if defined(__SSE2__)
 template <ScanStops stops> unsigned chunkMask(__m128i chunk) {
     __m128i hits = _mm_setzero_si128();
-    if constexpr (stops.nonAscii)
+    if constexpr (stops.nonAscii) {
         hits = chunk; // movemask takes the top bits
-    if constexpr (stops.controls)
+    }
+    if constexpr (stops.controls) {
         hits = _mm_or_si128(hits, _mm_cmplt_epi8(chunk, _mm_set1_epi8(0x20)));
-    if constexpr (stops.first != 0)
+    }
+    if constexpr (stops.first != 0) {
         hits = _mm_or_si128(hits, _mm_cmpeq_epi8(chunk, _mm_set1_epi8(stops.first)));
-    if constexpr (stops.second != 0)
+    }
+    if constexpr (stops.second != 0) {
         hits = _mm_or_si128(hits, _mm_cmpeq_epi8(chunk, _mm_set1_epi8(stops.second)));
-    if constexpr (stops.third != 0)
+    }
+    if constexpr (stops.third != 0) {
         hits = _mm_or_si128(hits, _mm_cmpeq_epi8(chunk, _mm_set1_epi8(stops.third)));
+    }
     return static_cast<unsigned>(_mm_movemask_epi8(hits));
 }
 #endif
@@ -191,29 +209,36 @@ const char* scan(const char* p, const char* end, [[maybe_unused]] char* copy) {
 #if defined(__SSE2__)
     while (end - p >= 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        if constexpr (copying)
+        if constexpr (copying) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(copy), chunk);
-        if (const unsigned mask = chunkMask<stops>(chunk); mask != 0)
+        }
+        if (const unsigned mask = chunkMask<stops>(chunk); mask != 0) {
             return p + std::countr_zero(mask);
+        }
         p += 16;
-        if constexpr (copying)
+        if constexpr (copying) {
             copy += 16;
+        }
     }
 #endif
     while (end - p >= 8) {
         std::uint64_t word;
         std::memcpy(&word, p, sizeof word);
-        if constexpr (copying)
+        if constexpr (copying) {
             std::memcpy(copy, &word, sizeof word);
-        if (const std::uint64_t flags = wordFlags<stops>(word); flags != 0)
+        }
+        if (const std::uint64_t flags = wordFlags<stops>(word); flags != 0) {
             return p + std::countr_zero(flags) / 8;
+        }
         p += 8;
-        if constexpr (copying)
+        if constexpr (copying) {
             copy += 8;
+        }
     }
     while (p != end && !stopsAt<stops>(static_cast<unsigned char>(*p))) {
-        if constexpr (copying)
+        if constexpr (copying) {
             *copy++ = *p;
+        }
         ++p;
     }
     return p;

@@ -32,8 +32,9 @@ TEST(AppendRule, AddsTheLineOnANewLine) {
 
 TEST(AppendRule, BuildsAPageLineByLineFromEmpty) {
     std::string page;
-    for (const char* line : {"<html>", "<head>", "<title>Home</title>", "</head>"})
+    for (const char* line : {"<html>", "<head>", "<title>Home</title>", "</head>"}) {
         page = quillon::appendLine(page, line);
+    }
     EXPECT_EQ(page, "<html>\r\n<head>\r\n<title>Home</title>\r\n</head>\r\n");
 }
 

@@ -204,8 +204,9 @@ TEST(DocumentTypes, EachRowHoldsItsKind) {
 }
 
 TEST(DocumentTypes, IndicesOutsideTheTableGiveAllFiles) {
-    for (const int index : {-1, 0, 9, 100})
+    for (const int index : {-1, 0, 9, 100}) {
         EXPECT_EQ(documentTypeAt(index).index, 8) << index;
+    }
 }
 
 TEST(CompilerSubmenus, RadioChoicesEnableTheirSubmenu) {

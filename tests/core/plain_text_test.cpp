@@ -17,8 +17,9 @@ std::string withLineBreaks(std::string_view bytes, std::string_view separator) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == '\r') {
             result += separator;
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') {
                 ++i;
+            }
         } else if (bytes[i] == '\n') {
             result += separator;
         } else {
@@ -137,8 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PlainTextRoundTrip, EveryWindows1252ByteSurvives) {
     std::string bytes;
     for (int byte = 0; byte < 256; ++byte) {
-        if (byte != '\r' && byte != '\n')
+        if (byte != '\r' && byte != '\n') {
             bytes += static_cast<char>(byte);
+        }
     }
     const auto decoded = quillon::decodePlainText(bytes);
     ASSERT_EQ(decoded.encoding, TextEncoding::Windows1252);
@@ -170,12 +172,13 @@ std::string randomBytes(std::mt19937& random, bool validUtf8Only) {
     std::string bytes;
     for (int i = length(random); i > 0; --i) {
         const int kind = validUtf8Only ? 0 : choice(random);
-        if (kind < 5)
+        if (kind < 5) {
             bytes += validPieces[piece(random)];
-        else if (kind < 8)
+        } else if (kind < 8) {
             bytes += static_cast<char>(highByte(random));
-        else
+        } else {
             bytes += static_cast<char>(anyByte(random));
+        }
     }
     return bytes;
 }

@@ -144,8 +144,9 @@ TEST(RegFileKeys, ManyKeysAndValuesAreFoundInAnyCaseAndReplacedInPlace) {
     std::string text = "Windows Registry Editor Version 5.00\n";
     for (int k = 0; k < 40; ++k) {
         text += "\n[HKEY_CURRENT_USER\\Key" + std::to_string(k) + "]\n";
-        for (int v = 0; v < 500; ++v)
+        for (int v = 0; v < 500; ++v) {
             text += "\"Name" + std::to_string(v) + "\"=dword:" + std::string(7, '0') + "1\n";
+        }
         text += "\"NAME7\"=dword:00000002\n";
     }
     const auto file = RegFile::parse(text);
@@ -176,8 +177,9 @@ TEST(RegFileKeys, RefusesPathsAndNamesTheFormatCannotCarry) {
 TEST(RegFileValues, ForeignTypesAndLongDataSurviveARoundTrip) {
     RegFile file;
     std::vector<std::uint8_t> many(300);
-    for (std::size_t i = 0; i < many.size(); ++i)
+    for (std::size_t i = 0; i < many.size(); ++i) {
         many[i] = static_cast<std::uint8_t>(i);
+    }
     file.setValue("K", "qword", RegistryValue::raw(11, {1, 2, 3, 4, 5, 6, 7, 8}));
     file.setValue("K", "none", RegistryValue::raw(0, {}));
     file.setValue("K", "custom", RegistryValue::raw(0xFFFFFFFF, {9}));
@@ -185,8 +187,9 @@ TEST(RegFileValues, ForeignTypesAndLongDataSurviveARoundTrip) {
     file.setValue("K", "many", RegistryValue::raw(3, many));
     const std::string text = file.serialize();
     for (const char* line : {"\"qword\"=hex(b):01,02,03,04,05,06,07,08\n", "\"none\"=hex(0):\n",
-                             "\"custom\"=hex(ffffffff):09\n"})
+                             "\"custom\"=hex(ffffffff):09\n"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line;
+    }
     std::size_t start = 0;
     while (start < text.size()) {
         const auto end = text.find('\n', start);
@@ -222,15 +225,17 @@ std::string randomText(std::mt19937& random, std::size_t maxLength) {
                                                  "\xEF\xBB\xBF"};
     std::string text;
     const auto length = std::uniform_int_distribution<std::size_t>(0, maxLength)(random);
-    for (std::size_t i = 0; i < length; ++i)
+    for (std::size_t i = 0; i < length; ++i) {
         text += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
+    }
     return text;
 }
 
 RegistryValue randomValue(std::mt19937& random) {
     std::vector<std::uint8_t> bytes(std::uniform_int_distribution<std::size_t>(0, 120)(random));
-    for (auto& byte : bytes)
+    for (auto& byte : bytes) {
         byte = static_cast<std::uint8_t>(random());
+    }
     switch (random() % 6) {
     case 0:
         return RegistryValue::text(randomText(random, 12));

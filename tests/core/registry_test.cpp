@@ -21,21 +21,25 @@ public:
     bool failWrites = false;
 
     std::optional<std::string> load() override {
-        if (failReads)
+        if (failReads) {
             throw quillon::StorageError("cannot read");
+        }
         ++reads;
         return text;
     }
 
     bool update(const Change& change) override {
-        if (failReads)
+        if (failReads) {
             return false;
+        }
         ++reads;
         auto next = change(text);
-        if (!next)
+        if (!next) {
             return true;
-        if (failWrites)
+        }
+        if (failWrites) {
             return false;
+        }
         text = std::move(next);
         ++writes;
         return true;
@@ -153,8 +157,9 @@ TEST(RegFileRegistryValues, AHandlerReadsTheFileOnce) {
 
     RegFileRegistry registry(storage);
     ASSERT_TRUE(registry.OpenKey(settingsKey, true));
-    for (const char* name : {"tasm", "tlink", "C", "Pascal", "BASIC", "Font"})
+    for (const char* name : {"tasm", "tlink", "C", "Pascal", "BASIC", "Font"}) {
         EXPECT_EQ(registry.ReadString(name), std::string(name) + " value");
+    }
     EXPECT_EQ(registry.ReadInteger("Save normal text"), 0);
     EXPECT_EQ(storage.reads, 1);
 

@@ -24,10 +24,12 @@ public:
 
     bool update(const Change& change) override {
         auto next = change(text);
-        if (!next)
+        if (!next) {
             return true;
-        if (writesAllowed-- <= 0)
+        }
+        if (writesAllowed-- <= 0) {
             return false;
+        }
         text = std::move(next);
         return true;
     }
@@ -83,8 +85,9 @@ protected:
     void storeValues(const std::vector<std::pair<std::string, RegistryValue>>& values) {
         RegFile file;
         file.createKey(settingsPath);
-        for (const auto& [name, value] : values)
+        for (const auto& [name, value] : values) {
             file.setValue(settingsPath, name, value);
+        }
         storage.text = file.serialize();
     }
 

@@ -62,13 +62,15 @@ TEST(Snippets, EverySourceAddsItsExactText) {
 
     std::set<std::string_view> sources;
     for (const auto& button : composerButtons()) {
-        if (button.snippet)
+        if (button.snippet) {
             sources.insert(button.name);
+        }
     }
     for (const auto& menu : composerPopupMenus()) {
         for (const auto& item : menu.items) {
-            if (!item.isSeparator())
+            if (!item.isSeparator()) {
                 sources.insert(item.name);
+            }
         }
     }
     EXPECT_EQ(sources, tested);
@@ -76,8 +78,9 @@ TEST(Snippets, EverySourceAddsItsExactText) {
 }
 
 TEST(Snippets, NamesWithoutASnippetFindNone) {
-    for (const std::string_view name : {"Button7", "Button11", "N18", "N19", "pm1", "Button13"})
+    for (const std::string_view name : {"Button7", "Button11", "N18", "N19", "pm1", "Button13"}) {
         EXPECT_EQ(findSnippet(name), nullptr) << name;
+    }
 }
 
 TEST(ComposerButtons, SitLeftToRightWithTheirCaptions) {

@@ -11,8 +11,9 @@ using Lines = std::vector<std::string>;
 Lines feedBytewise(ToolOutputLines& output, std::string_view bytes) {
     Lines lines;
     for (char byte : bytes) {
-        for (std::string& line : output.feed(std::string_view(&byte, 1)))
+        for (std::string& line : output.feed(std::string_view(&byte, 1))) {
             lines.push_back(std::move(line));
+        }
     }
     return lines;
 }
@@ -50,8 +51,9 @@ TEST(ToolOutputLines, ALongLineIsCutAtACharacterWithTheRestCounted) {
     std::string line = "abcde\xE2\x82\xAC" + std::string(10'000'000, 'x');
     Lines lines;
     for (std::size_t at = 0; at < line.size(); at += 65536) {
-        for (std::string& done : output.feed(std::string_view(line).substr(at, 65536)))
+        for (std::string& done : output.feed(std::string_view(line).substr(at, 65536))) {
             lines.push_back(done);
+        }
     }
     EXPECT_EQ(output.pending(), "abcde");
     lines.push_back(*output.finish());

@@ -45,13 +45,15 @@ public:
                  const QString& folder) override {
         QProcess process;
         process.setProgram(program);
-        if (!parameters.isEmpty())
+        if (!parameters.isEmpty()) {
             process.setArguments({parameters});
+        }
         process.setWorkingDirectory(folder);
         process.start();
         if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
-            process.exitCode() != 0)
+            process.exitCode() != 0) {
             failures << program + ": " + QString::fromLocal8Bit(process.readAllStandardError());
+        }
     }
 };
 
@@ -145,8 +147,9 @@ private slots:
 
     void theProjectsToolWrappersBuildWhatIsOnDisk() {
         if (QStandardPaths::findExecutable(QStringLiteral("nasm")).isEmpty() ||
-            QStandardPaths::findExecutable(QStringLiteral("ld")).isEmpty())
+            QStandardPaths::findExecutable(QStringLiteral("ld")).isEmpty()) {
             QSKIP("nasm and ld are not installed");
+        }
         const QString tools = QDir::cleanPath(QStringLiteral(QUILLON_TEST_DATA "/../../tools"));
         ProgramUnderTest program(storeWith("\"tasm\"=\"" + tools.toUtf8() +
                                            "/tasm\"\n\"tlink\"=\"" + tools.toUtf8() +

@@ -57,11 +57,13 @@ private slots:
         QCOMPARE(Form4->rg1->Items(),
                  (QStringList{QStringLiteral("Asembler"), QStringLiteral("C (DOS)"),
                               QStringLiteral("Pascal"), QStringLiteral("BASIC ")}));
-        for (QLineEdit* field : allFields())
+        for (QLineEdit* field : allFields()) {
             QVERIFY2(field->text().isEmpty(), qPrintable(field->objectName()));
+        }
         QVERIFY(Form4->ab1->isEnabled());
-        for (QGroupBox* group : {Form4->cb1, Form4->pb1, Form4->bb1})
+        for (QGroupBox* group : {Form4->cb1, Form4->pb1, Form4->bb1}) {
             QVERIFY2(!group->isEnabled(), qPrintable(group->objectName()));
+        }
         QVERIFY(Form4->Edit1->isEnabled());
         QVERIFY(!Form4->Edit3->isEnabled());
         QVERIFY(!Form4->Edit9->isEnabled());
@@ -87,8 +89,9 @@ private slots:
         showCompilerOptions();
         choose(item);
         QCOMPARE(Form4->rg1->ItemIndex(), item);
-        for (int group = 0; group < 4; ++group)
+        for (int group = 0; group < 4; ++group) {
             QCOMPARE(groups()[group]->isEnabled(), group == item);
+        }
         QCOMPARE(Form4->focusWidget()->objectName(), pathField);
         QCOMPARE(enabledSubmenus(), QStringList{submenu});
         QVERIFY(program.dialogs().errors.isEmpty());
@@ -131,8 +134,9 @@ private slots:
         const std::vector<std::vector<int>> fieldsOfGroup{{0, 1, 5}, {2, 7}, {3, 6}, {4, 8}};
         for (int group = 3; group >= 0; --group) {
             choose(group);
-            for (const int field : fieldsOfGroup[static_cast<std::size_t>(group)])
+            for (const int field : fieldsOfGroup[static_cast<std::size_t>(group)]) {
                 QTest::keyClicks(allFields()[field], typed[field]);
+            }
         }
         // The paths of the groups that are disabled now are stored as well.
         choose(2);
@@ -145,20 +149,23 @@ private slots:
              {"\"tasm\"=\"/t asm\"\n", "\"tlink\"=\"/tlink\"\n", "\"moret\"=\"-m\"\n",
               "\"C\"=\"/cc\"\n", "\"morec\"=\"-c\"\n", "\"Pascal\"=\"/fpc\"\n",
               "\"morep\"=\"-p\"\n", "\"BASIC\"=\"/qb\"\n", "\"moreb\"=\"-b\"\n",
-              "\"rg1\"=dword:00000002\n"})
+              "\"rg1\"=dword:00000002\n"}) {
             QVERIFY2(store.contains(line), line);
+        }
         const std::pair<std::string quillon::Settings::*, const char*> readBack[] = {
             {&quillon::Settings::tasm, "/t asm"}, {&quillon::Settings::tlink, "/tlink"},
             {&quillon::Settings::C, "/cc"},       {&quillon::Settings::Pascal, "/fpc"},
             {&quillon::Settings::BASIC, "/qb"},   {&quillon::Settings::moret, "-m"},
             {&quillon::Settings::morec, "-c"},    {&quillon::Settings::morep, "-p"},
             {&quillon::Settings::moreb, "-b"}};
-        for (const auto& [field, value] : readBack)
+        for (const auto& [field, value] : readBack) {
             QCOMPARE(Settings.*field, std::string(value));
+        }
 
         showCompilerOptions();
-        for (int field = 0; field < 9; ++field)
+        for (int field = 0; field < 9; ++field) {
             QCOMPARE(allFields()[field]->text(), typed[field]);
+        }
         QCOMPARE(Form4->rg1->ItemIndex(), 2);
     }
 
@@ -169,8 +176,9 @@ private slots:
         QTest::mouseClick(Form4->BitBtn1, Qt::LeftButton);
         const QByteArray store = program.storeText();
         for (const char* name :
-             {"tasm", "tlink", "moret", "C", "morec", "Pascal", "morep", "BASIC", "moreb"})
+             {"tasm", "tlink", "moret", "C", "morec", "Pascal", "morep", "BASIC", "moreb"}) {
             QVERIFY2(store.contains("\"" + QByteArray(name) + "\"=\"\"\n"), name);
+        }
         QVERIFY(store.contains("\"rg1\"=dword:00000000\n"));
         QCOMPARE(Settings.tasm, std::string());
         QCOMPARE(Settings.tlink, std::string());

@@ -27,8 +27,9 @@ void showOptions() {
 
 template <typename Control> Control* control(const char* name) {
     auto* found = Form3->findChild<Control*>(QString::fromUtf8(name));
-    if (found == nullptr)
+    if (found == nullptr) {
         qFatal("Form3 has no %s", name);
+    }
     return found;
 }
 

@@ -55,8 +55,9 @@ void typeAtEnd(const QString& text) {
 QString makeImage(const ProgramUnderTest& program) {
     const QString name = program.scratch(QStringLiteral("A.GIF"));
     QFile file(name);
-    if (file.open(QIODevice::WriteOnly))
+    if (file.open(QIODevice::WriteOnly)) {
         file.write("GIF89a");
+    }
     return name;
 }
 

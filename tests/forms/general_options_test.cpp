@@ -131,8 +131,9 @@ private slots:
             QCOMPARE(Form1->re1->Font().family(), QStringLiteral("Courier"));
             store = program.storeText();
             for (const char* line : {"\"Save normal text\"=dword:00000000\n",
-                                     "\"Font\"=\"Arial\"\n", "\"App state\"=\"max\"\n"})
+                                     "\"Font\"=\"Arial\"\n", "\"App state\"=\"max\"\n"}) {
                 QVERIFY2(store.contains(line), line);
+            }
             QCOMPARE(Settings.Font, std::string("Arial"));
             QCOMPARE(Settings.AppState, std::string("max"));
             QCOMPARE(Settings.SaveNormalText, 0);

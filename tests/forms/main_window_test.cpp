@@ -33,8 +33,9 @@ private slots:
         QCOMPARE(Settings.Font, std::string());
         QCOMPARE(Settings.SaveNormalText, 0);
         QCOMPARE(Form1->windowTitle(), QStringLiteral("Quillon - Utitled.txt"));
-        for (const char* name : startUpDisabled)
+        for (const char* name : startUpDisabled) {
             QVERIFY2(!Form1->item(name)->isEnabled(), name);
+        }
         QCOMPARE(Form1->re1->Text(), QStringLiteral("\r\n"));
         QCOMPARE(Form1->re1->Font().family(), QStringLiteral("System"));
         QCOMPARE(Form1->re1->Font().pixelSize(), 17);

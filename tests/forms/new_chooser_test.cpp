@@ -22,8 +22,9 @@ namespace {
 
 QWidget* chooserPart(const char* name) {
     auto* part = new_->findChild<QWidget*>(QString::fromLatin1(name));
-    if (part == nullptr)
+    if (part == nullptr) {
         qFatal("the chooser has no %s", name);
+    }
     return part;
 }
 
@@ -152,8 +153,9 @@ private slots:
         // Typing while the chooser is open is kept by the pick.
         QTest::keyClicks(Form1->re1->widget(), QStringLiteral("typed"));
         QVERIFY(Form1->item("Save1")->isEnabled());
-        for (const auto answer : answers)
+        for (const auto answer : answers) {
             program.dialogs().confirmAnswers.push_back(answer);
+        }
 
         clickIcon(image.constData());
         QVERIFY(!new_->isVisible());
@@ -200,11 +202,12 @@ private slots:
         Form1->ApplyCompilerSubmenus(quillon::CompilerSubmenu::Pascal1);
         const QString saveFilter = Form1->sd1.Filter;
         startNewDocument();
-        if (byEscape)
+        if (byEscape) {
             QTest::keyClick(new_->focusWidget() != nullptr ? new_->focusWidget() : new_,
                             Qt::Key_Escape);
-        else
+        } else {
             QTest::mouseClick(chooserPart("BitBtn1"), Qt::LeftButton);
+        }
         QVERIFY(!new_->isVisible());
         QCOMPARE(Form1->windowTitle(), QStringLiteral("Quillon - Untitled"));
         QCOMPARE(enabledSubmenus(), QStringList{"Pascal1"});

@@ -79,16 +79,18 @@ ToolOutputModel* model(int tab = 0) {
 QStringList shownLines(int tab = 0) {
     QStringList lines;
     ToolOutputModel* shown = model(tab);
-    for (int row = 0; shown != nullptr && row < shown->rowCount(); ++row)
+    for (int row = 0; shown != nullptr && row < shown->rowCount(); ++row) {
         lines << shown->index(row).data().toString();
+    }
     return lines;
 }
 
 // The shown lines without the last one, which tells how the run ended and how long it took.
 QStringList outputOf(int tab = 0) {
     QStringList lines = shownLines(tab);
-    if (!lines.isEmpty())
+    if (!lines.isEmpty()) {
         lines.removeLast();
+    }
     return lines;
 }
 
@@ -97,8 +99,9 @@ bool finished(int tab = 0) {
 }
 
 bool processGone(pid_t pid) {
-    if (::kill(pid, 0) != 0)
+    if (::kill(pid, 0) != 0) {
         return true;
+    }
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     return stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z ");
 }
@@ -335,8 +338,9 @@ private slots:
         press(Qt::Key_F5);
         QCOMPARE(ToolOutput->Runs->count(), limit + 1);
         writeBytes(program.file("go"), "");
-        for (int tab = 0; tab <= limit; ++tab)
+        for (int tab = 0; tab <= limit; ++tab) {
             QTRY_VERIFY(finished(tab));
+        }
     }
 
     void aProgramThatCannotBeStartedIsToldOnlyToAWindowAlreadyShown() {

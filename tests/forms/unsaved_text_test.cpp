@@ -58,8 +58,9 @@ private slots:
         QCOMPARE(fileBytes(copies[0]), Form1->re1->Text().toUtf8());
         QVERIFY(fileBytes(copies[0]).startsWith("main text"));
         QVERIFY(fileBytes(copies[1]).contains("<p>page"));
-        for (const QString& copy : copies)
+        for (const QString& copy : copies) {
             QCOMPARE(modeOf(copy), mode_t(0600));
+        }
     }
 
     void textSavedOrLoadedSinceItsLastChangeWritesNothing() {

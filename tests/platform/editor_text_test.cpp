@@ -39,8 +39,9 @@ QByteArray longLine(int size) {
             line += QByteArray(1500 + i % 7, 'x');
             break;
         case 2:
-            for (int k = 0; k < 900; ++k)
+            for (int k = 0; k < 900; ++k) {
                 line += "\xf0\x9f\x98\x80";
+            }
             break;
         case 3:
             line += "\xe2\x80\xa8\xe2\x80\xa9\xef\xb7\x90";
@@ -55,8 +56,9 @@ QByteArray longLine(int size) {
 // Where two long texts first differ, and how, for a failure message.
 QByteArray differenceOf(const QString& actual, const QString& expected) {
     qsizetype at = 0;
-    while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) {
         ++at;
+    }
     const auto around = [at](const QString& text) {
         return text.mid(std::max<qsizetype>(0, at - 10), 30).toUtf8().toPercentEncoding(" -");
     };
@@ -75,8 +77,9 @@ QByteArray differenceOf(const QString& actual, const QString& expected) {
 // The position where the first block that continues a line starts.
 int firstPieceBoundary(const QTextDocument& document) {
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (continuesLine(block))
+        if (continuesLine(block)) {
             return block.position();
+        }
     }
     return -1;
 }
@@ -111,8 +114,9 @@ private slots:
             {"form feed", 0x0c},            {"no-break space", 0xa0},
             {"zero width no-break space", 0xfeff},
         };
-        for (const auto& [name, code] : cases)
+        for (const auto& [name, code] : cases) {
             QTest::newRow(name) << utf8Of(code);
+        }
         QTest::newRow("separators side by side")
             << utf8Of(0x2028) + utf8Of(0x2029) + utf8Of(0xfdd0) + utf8Of(0xfdd1) + utf8Of(0x2028);
     }
@@ -214,8 +218,10 @@ private slots:
         QVERIFY(writeBytes(name, bytes));
         editor->SetPlainText(plain);
         editor->Lines().LoadFromFile(name);
-        for (QTextBlock block = editor->document()->begin(); block.isValid(); block = block.next())
+        for (QTextBlock block = editor->document()->begin(); block.isValid();
+             block = block.next()) {
             QVERIFY2(block.length() <= 4001, "a piece is too long to lay out quickly");
+        }
         COMPARE_TEXT(editor->Text(), QString::fromUtf8(bytes));
         editor->SetPlainText(true);
         editor->Lines().SaveToFile(name);
@@ -244,8 +250,9 @@ private slots:
         QFETCH(bool, atEndOfPiece);
         QFETCH(QString, expected);
         QString line;
-        for (int i = 0; line.size() < 20000; ++i)
+        for (int i = 0; line.size() < 20000; ++i) {
             line += QString::number(i) + QLatin1Char(i % 3 == 0 ? ' ' : '-');
+        }
         const QString text = QStringLiteral("first\r\n") + line + QStringLiteral("\r\nlast");
         editor->SetText(text);
         const int boundary = firstPieceBoundary(*editor->document());
@@ -260,12 +267,13 @@ private slots:
         QTest::keyClick(editor->widget(), Qt::Key(key));
 
         QString wanted = text;
-        if (expected == u"<")
+        if (expected == u"<") {
             wanted.remove(offset - 1, 1);
-        else if (expected == u">")
+        } else if (expected == u">") {
             wanted.remove(offset, 1);
-        else
+        } else {
             wanted.insert(offset, expected);
+        }
         COMPARE_TEXT(editor->Text(), wanted);
         QTest::keyClicks(editor->widget(), QStringLiteral("k"));
         editor->Undo();

@@ -42,8 +42,9 @@ void answerWith(DialogSeen& seen, int entry) {
         seen.preselectedEntry = types->currentIndex() + 1;
         if (entry > 0) {
             QTest::keyClick(types, Qt::Key_Home);
-            for (int step = 1; step < entry; ++step)
+            for (int step = 1; step < entry; ++step) {
                 QTest::keyClick(types, Qt::Key_Down);
+            }
         }
         QTest::keyClick(name, Qt::Key_Return);
     });

@@ -57,8 +57,9 @@ pid_t startChild(const std::function<int()>& body) {
 // The child's exit status, or -1 when it did not exit normally.
 int exitStatus(pid_t child) {
     int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
         return -1;
+    }
     return WEXITSTATUS(status);
 }
 
@@ -75,10 +76,11 @@ public:
     explicit EnvironmentRestorer(const char* name)
         : name_(name), had_(std::getenv(name) != nullptr), value_(had_ ? std::getenv(name) : "") {}
     ~EnvironmentRestorer() {
-        if (had_)
+        if (had_) {
             ::setenv(name_, value_.c_str(), 1);
-        else
+        } else {
             ::unsetenv(name_);
+        }
     }
 
 private:
@@ -166,10 +168,11 @@ private slots:
         EnvironmentRestorer restoreHome("HOME");
         EnvironmentRestorer restoreConfigHome("XDG_CONFIG_HOME");
         ::setenv("HOME", "/home/someone", 1);
-        if (configHomeSet)
+        if (configHomeSet) {
             ::setenv("XDG_CONFIG_HOME", configHome.toUtf8().constData(), 1);
-        else
+        } else {
             ::unsetenv("XDG_CONFIG_HOME");
+        }
         QCOMPARE(QString::fromStdString(RegFileStorage::defaultPath()), expected);
     }
 
@@ -186,8 +189,9 @@ private slots:
         ::chmod(store.c_str(), 0555);
 
         const int result = inChild([&] {
-            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
                 return 3;
+            }
             RegFileStorage storage(file);
             bool changeSawOld = false;
             const bool stored = storage.update([&](const std::optional<std::string>& current) {
@@ -208,8 +212,9 @@ private slots:
         const int result = inChild([&] {
             std::signal(SIGXFSZ, SIG_IGN);
             const rlimit limit{4096, 4096};
-            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
                 return 3;
+            }
             RegFileStorage storage(file);
             const bool stored =
                 storage.update([](const auto&) { return replacedWith(std::string(100000, 'x')); });
@@ -240,10 +245,12 @@ private slots:
             return [&file, prefix] {
                 RegFileStorage storage(file);
                 RegFileRegistry registry(storage);
-                if (!registry.OpenKey(settingsKey, true))
+                if (!registry.OpenKey(settingsKey, true)) {
                     return 2;
-                for (int i = 0; i < writesEach; ++i)
+                }
+                for (int i = 0; i < writesEach; ++i) {
                     registry.WriteInteger(prefix + std::to_string(i), i);
+                }
                 return 0;
             };
         };

@@ -24,8 +24,9 @@ QByteArray withCrLfBreaks(const QByteArray& bytes) {
     QByteArray result;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == '\r') {
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') {
                 ++i;
+            }
             result += "\r\n";
         } else if (bytes[i] == '\n') {
             result += "\r\n";

@@ -57,16 +57,18 @@ int asNobody(const std::function<int()>& body) {
         ::_exit(status);
     }
     int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
         return -1;
+    }
     return WEXITSTATUS(status);
 }
 
 // 0 when saving `bytes` to the file fails with `expected`, 1 when it succeeds, 2 otherwise.
 int saveResult(const std::string& file, const std::string& bytes, const QString& expected) {
     const QString failure = failureOf([&] { saveFileSafely(file, bytes); });
-    if (failure == expected)
+    if (failure == expected) {
         return 0;
+    }
     return failure == QStringLiteral("<no failure>") ? 1 : 2;
 }
 
@@ -126,8 +128,9 @@ private slots:
         ::alarm(20);
         const QString failure = failureOf([&] { editor.Lines().LoadFromFile(name); });
         ::alarm(0);
-        if (listening >= 0)
+        if (listening >= 0) {
             ::close(listening);
+        }
         QCOMPARE(failure, QStringLiteral("Cannot open file ") + name);
         QCOMPARE(editor.Text(), QStringLiteral("kept"));
     }
@@ -155,8 +158,9 @@ private slots:
         QFETCH(uid_t, owner);
         QFETCH(gid_t, group);
         QFETCH(mode_t, mode);
-        if (::geteuid() != 0)
+        if (::geteuid() != 0) {
             QSKIP("needs root to give files to other users and to become nobody");
+        }
         const QString name = shared + QStringLiteral("/theirs.txt");
         QVERIFY(writeBytes(name, "their text\r\n"));
         QCOMPARE(::chown(local(name).c_str(), owner, group), 0);
@@ -176,8 +180,9 @@ private slots:
     }
 
     void aReplacedFileKeepsItsOwnerAndGroup() {
-        if (::geteuid() != 0)
+        if (::geteuid() != 0) {
             QSKIP("needs root to give files to other users and to become nobody");
+        }
         // Root can give the new file the old owner.
         const QString byRoot = shared + QStringLiteral("/nobodys.txt");
         QVERIFY(writeBytes(byRoot, "old"));
@@ -253,17 +258,19 @@ private slots:
         const std::string bytes(64 << 20, 'b');
         const pid_t child = ::fork();
         if (child == 0) {
-            for (;;)
+            for (;;) {
                 saveFileSafely(local(name), bytes);
+            }
         }
         QVERIFY(child > 0);
         // Kill it as soon as a temporary file of it shows.
         const QStringList temporaries{QStringLiteral(".big.txt.~save-*")};
         QDir listing(folder->path());
-        for (int i = 0; i < 20000 && listing.entryList(temporaries, QDir::Hidden | QDir::Files)
-                                         .isEmpty();
-             ++i)
+        for (int i = 0;
+             i < 20000 && listing.entryList(temporaries, QDir::Hidden | QDir::Files).isEmpty();
+             ++i) {
             ::usleep(500);
+        }
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
         const QByteArray left = fileBytes(name);

@@ -52,8 +52,9 @@ private slots:
         // Names are harmless and unique even when written within one millisecond.
         QCOMPARE(QSet<QString>(written.begin(), written.end()).size(), 25);
         QVERIFY2(written[0].endsWith(QStringLiteral("-a_b_c.asm.txt")), qPrintable(written[0]));
-        for (int i = 0; i < 25; ++i)
+        for (int i = 0; i < 25; ++i) {
             QCOMPARE(QFileInfo::exists(written[i]), i >= 5);
+        }
         QCOMPARE(fileBytes(written[24]), QByteArray("text 24"));
         QVERIFY(QFileInfo::exists(folder + QStringLiteral("/notes of mine")));
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 21);

@@ -14,8 +14,9 @@ ProgramUnderTest::ProgramUnderTest(const std::optional<QByteArray>& storeText)
     if (storeText) {
         QDir().mkpath(QFileInfo(storeFile()).path());
         QFile file(storeFile());
-        if (file.open(QIODevice::WriteOnly))
+        if (file.open(QIODevice::WriteOnly)) {
             file.write(*storeText);
+        }
     }
     application_.emplace();
     application_->setTitle(QStringLiteral("Quillon"));
@@ -49,8 +50,9 @@ QString ProgramUnderTest::scratch(const QString& name) const {
 }
 
 void settle() {
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         QCoreApplication::processEvents();
+    }
 }
 
 } // namespace quillon::test

@@ -36,8 +36,9 @@ QByteArray storeWith(const QByteArray& values) {
 QStringList enabledSubmenus() {
     QStringList enabled;
     for (const char* name : {"Asembler1", "C1", "Pascal1", "BASIC1"}) {
-        if (Form1->item(name)->isEnabled())
+        if (Form1->item(name)->isEnabled()) {
             enabled << QString::fromLatin1(name);
+        }
     }
     return enabled;
 }

@@ -67,8 +67,9 @@ int main(int argc, char** argv) {
     for (std::size_t from = 0;;) {
         const std::size_t at = text.find(lineSeparator, from);
         lines.append(text, from, at == std::string::npos ? std::string::npos : at - from);
-        if (at == std::string::npos)
+        if (at == std::string::npos) {
             break;
+        }
         lines += '\n';
         from = at + lineSeparator.size();
     }
