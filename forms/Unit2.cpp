@@ -29,10 +29,12 @@ void fitLinesToWidth(QPlainTextEdit& memo, const QStringList& lines) {
     QFont font = memo.font();
     const QFontMetricsF metrics(font);
     qreal widest = 0;
-    for (const QString& line : lines)
+    for (const QString& line : lines) {
         widest = std::max(widest, metrics.horizontalAdvance(line));
-    if (widest <= room)
+    }
+    if (widest <= room) {
         return;
+    }
     font.setStretch(static_cast<int>(std::floor(100 * room / widest)));
     memo.setFont(font);
 }

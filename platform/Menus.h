@@ -50,13 +50,15 @@ void buildMenus(Form* form, QWidget* container, std::span<const MenuRow<Form>> r
         const bool opensSubmenu = i + 1 < rows.size() && rows[i + 1].level > row.level;
         QAction* item = addMenuRow(container, path, row.level, row.name, row.caption, row.shortcut,
                                    opensSubmenu);
-        if (row.member != nullptr)
+        if (row.member != nullptr) {
             form->*row.member = item;
+        }
         if (row.action != nullptr) {
             onEvent(item, &QAction::triggered, form, [item, form, action = row.action] {
                 // Qt flips a checkable item before telling us; its handler decides the mark.
-                if (item->isCheckable())
+                if (item->isCheckable()) {
                     item->setChecked(!item->isChecked());
+                }
                 (form->*action)();
             });
         }

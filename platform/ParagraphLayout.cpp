@@ -21,8 +21,9 @@ constexpr qreal narrowestLine = 8;
 
 // Without wrapping a line has no right end to align to: every line starts at the left.
 Qt::Alignment shownAlignment(const QTextBlockFormat& format, const QTextOption& option) {
-    if (option.wrapMode() == QTextOption::NoWrap)
+    if (option.wrapMode() == QTextOption::NoWrap) {
         return Qt::AlignLeft;
+    }
     return format.alignment() & Qt::AlignHorizontal_Mask;
 }
 
@@ -44,8 +45,9 @@ QRectF ParagraphLayout::blockBoundingRect(const QTextBlock& block) const {
 
 bool ParagraphLayout::laidOutAsParagraph(const QTextBlock& block) const {
     const QTextLayout* layout = block.layout();
-    if (layout->lineCount() == 0)
+    if (layout->lineCount() == 0) {
         return false;
+    }
     const QTextBlockFormat format = block.blockFormat();
     const QTextLine first = layout->lineAt(0);
     const qreal indent = format.leftMargin() + format.textIndent();
@@ -70,8 +72,9 @@ void ParagraphLayout::layOutParagraph(const QTextBlock& block) const {
     qreal height = 0;
     for (bool first = true;; first = false) {
         QTextLine line = layout->createLine();
-        if (!line.isValid())
+        if (!line.isValid()) {
             break;
+        }
         // A negative first-line indent starts the line left of the others, never left of the
         // page's margin.
         const qreal left = std::max<qreal>(format.leftMargin() + (first ? format.textIndent() : 0), 0);
@@ -79,8 +82,9 @@ void ParagraphLayout::layOutParagraph(const QTextBlock& block) const {
         line.setLineWidth(std::max(narrowestLine, width - left - format.rightMargin()));
         line.setPosition(QPointF(margin + left, height));
         height += line.height();
-        if (line.leading() < 0)
+        if (line.leading() < 0) {
             height += std::ceil(line.leading());
+        }
     }
     layout->endLayout();
 

@@ -22,8 +22,9 @@ namespace quillon {
 QList<FileTypeEntry> fileTypeEntries(const QString& filter) {
     const QStringList parts = filter.split(u'|');
     QList<FileTypeEntry> entries;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         entries.append(FileTypeEntry{parts[i], parts[i + 1].split(u';', Qt::SkipEmptyParts)});
+    }
     return entries;
 }
 
@@ -51,34 +52,39 @@ public:
         types_ = findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
         files_ = findChild<QFileSystemModel*>();
         Q_ASSERT(nameEdit_ != nullptr && types_ != nullptr && files_ != nullptr);
-        if (nameEdit_ == nullptr || types_ == nullptr || files_ == nullptr)
+        if (nameEdit_ == nullptr || types_ == nullptr || files_ == nullptr) {
             throw std::runtime_error("Qt's file dialog has not the expected parts");
+        }
 
         // Qt fills the list from filters it parses ("label (patterns)"); its texts are then
         // replaced by the labels, blanks and all, and its own handler of a change of type, which
         // rewrites the typed name, by one that only filters the listed files.
         QStringList qtFilters;
-        for (const FileTypeEntry& entry : entries_)
+        for (const FileTypeEntry& entry : entries_) {
             qtFilters << entry.label + QStringLiteral(" (") + entry.patterns.join(u' ') + u')';
+        }
         setNameFilters(qtFilters);
-        for (qsizetype i = 0; i < entries_.size() && i < types_->count(); ++i)
+        for (qsizetype i = 0; i < entries_.size() && i < types_->count(); ++i) {
             types_->setItemText(int(i), entries_[i].label);
+        }
         QObject::disconnect(types_, SIGNAL(activated(int)), this, nullptr);
         connect(types_, &QComboBox::activated, this, [this](int index) { listEntry(index); });
         if (request.filterIndex >= 1 && request.filterIndex <= types_->count()) {
             types_->setCurrentIndex(request.filterIndex - 1);
             listEntry(request.filterIndex - 1);
         }
-        if (!request.fileName.isEmpty())
+        if (!request.fileName.isEmpty()) {
             selectFile(request.fileName);
+        }
 
         // Qt enables the Save or Open button from its own reading of the name, which takes a
         // double quote for the start of another name: "x\"" reads as no name at all.
         if (auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
             acceptButton_ = buttons->button(mode == AcceptOpen ? QDialogButtonBox::Open
                                                                : QDialogButtonBox::Save);
-            if (acceptButton_ != nullptr)
+            if (acceptButton_ != nullptr) {
                 acceptButton_->installEventFilter(this);
+            }
         }
     }
 
@@ -90,8 +96,9 @@ public:
 
     void accept() override {
         const QString typed = nameEdit_->text();
-        if (typed.isEmpty())
+        if (typed.isEmpty()) {
             return;
+        }
         // Qt's own: ".." goes up a folder.
         if (typed == QLatin1String("..")) {
             QFileDialog::accept();
@@ -104,8 +111,9 @@ public:
             nameEdit_->clear();
             return;
         }
-        if (confirmOverwrite_ && file.exists() && !replaceConfirmed(file))
+        if (confirmOverwrite_ && file.exists() && !replaceConfirmed(file)) {
             return;
+        }
         chosen_ = name;
         QDialog::accept();
     }
@@ -113,29 +121,35 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == acceptButton_ && event->type() == QEvent::EnabledChange &&
-            !acceptButton_->isEnabled() && nameEdit_->text().contains(u'"'))
+            !acceptButton_->isEnabled() && nameEdit_->text().contains(u'"')) {
             acceptButton_->setEnabled(true);
+        }
         return QFileDialog::eventFilter(watched, event);
     }
 
 private:
     void listEntry(int index) {
-        if (index < 0 || index >= entries_.size())
+        if (index < 0 || index >= entries_.size()) {
             return;
+        }
         // "*.*" is every file, names without a dot too.
         QStringList patterns = entries_[index].patterns;
-        for (QString& pattern : patterns)
-            if (pattern == QLatin1String("*.*"))
+        for (QString& pattern : patterns) {
+            if (pattern == QLatin1String("*.*")) {
                 pattern = QStringLiteral("*");
+            }
+        }
         files_->setNameFilters(patterns);
     }
 
     QString resolved(const QString& typed) const {
-        if (QDir::isAbsolutePath(typed))
+        if (QDir::isAbsolutePath(typed)) {
             return typed;
+        }
         QString folder = directory().absolutePath();
-        if (!folder.endsWith(u'/'))
+        if (!folder.endsWith(u'/')) {
             folder += u'/';
+        }
         return folder + typed;
     }
 
@@ -178,8 +192,9 @@ protected:
 std::optional<FileDialogAnswer> runFileDialog(QWidget* owner, const FileDialogRequest& request,
                                               QFileDialog::AcceptMode mode) {
     ExactFileDialog dialog(owner, request, mode);
-    if (dialog.exec() != QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
+    }
     const int entry = dialog.chosenEntry();
     return FileDialogAnswer{dialog.chosenName(), entry >= 1 ? entry : request.filterIndex};
 }
@@ -211,10 +226,12 @@ DialogButton QtDialogService::confirm(QWidget* owner, const QString& text) {
     box.setDefaultButton(yes);
     box.setEscapeButton(cancel);
     box.exec();
-    if (box.clickedButton() == yes)
+    if (box.clickedButton() == yes) {
         return DialogButton::Yes;
-    if (box.clickedButton() == no)
+    }
+    if (box.clickedButton() == no) {
         return DialogButton::No;
+    }
     return DialogButton::Cancel;
 }
 
@@ -231,10 +248,12 @@ std::optional<QString> QtDialogService::prompt(QWidget* owner, const QString& ca
     dialog.setWindowTitle(caption);
     dialog.setLabelText(label);
     dialog.setTextValue(initial);
-    if (auto* field = dialog.findChild<QLineEdit*>())
+    if (auto* field = dialog.findChild<QLineEdit*>()) {
         field->setMaxLength(maxLength);
-    if (dialog.exec() != QDialog::Accepted)
+    }
+    if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
+    }
     return dialog.textValue();
 }
 

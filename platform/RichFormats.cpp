@@ -43,14 +43,16 @@ QColor colorOf(std::uint32_t rgb) {
 }
 
 std::optional<std::uint32_t> rgbHeld(const QTextFormat& format, int property) {
-    if (!format.hasProperty(property))
+    if (!format.hasProperty(property)) {
         return std::nullopt;
+    }
     return std::uint32_t(format.intProperty(property)) & 0xffffffu;
 }
 
 int halfPointsOf(const QFont& font) {
-    if (font.pointSizeF() > 0)
+    if (font.pointSizeF() > 0) {
         return int(std::lround(font.pointSizeF() * 2));
+    }
     // Pixel sizes are taken at 96 dots per inch, as the editor's own fonts are given.
     return int(std::lround(font.pixelSize() * 72.0 / 96.0 * 2));
 }
@@ -63,8 +65,9 @@ std::atomic<int> lastIslandNumber{0};
 
 QString textOfUtf8(std::string_view utf8) {
     constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-    if (!utf8.starts_with(byteOrderMark))
+    if (!utf8.starts_with(byteOrderMark)) {
         return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    }
     return QChar(0xfeff) + textOfUtf8(utf8.substr(byteOrderMark.size()));
 }
 
@@ -94,8 +97,9 @@ QTextBlockFormat blockFormatOf(const ParagraphFormat& format) {
     block.setProperty(leftIndentProperty, format.leftIndentTwips);
     block.setProperty(rightIndentProperty, format.rightIndentTwips);
     block.setProperty(firstLineIndentProperty, format.firstLineIndentTwips);
-    if (!format.extra.empty())
+    if (!format.extra.empty()) {
         block.setProperty(paragraphExtraProperty, heldBytes(format.extra.view()));
+    }
     return block;
 }
 
@@ -111,51 +115,63 @@ ParagraphFormat paragraphFormatOf(const QTextBlockFormat& block) {
 
 QTextCharFormat charFormatOf(const CharFormat& format) {
     QTextCharFormat chars;
-    if (!format.fontFamily.empty())
+    if (!format.fontFamily.empty()) {
         chars.setFontFamilies({textOfUtf8(format.fontFamily)});
-    else
+    } else {
         chars.setProperty(defaultFamilyProperty, true);
+    }
     chars.setFontPointSize(format.fontSizeHalfPoints / 2.0);
     chars.setFontWeight(format.bold ? QFont::Bold : QFont::Normal);
     chars.setFontItalic(format.italic);
     chars.setFontUnderline(format.underline);
     chars.setFontStrikeOut(format.strikeOut);
-    if (format.color)
+    if (format.color) {
         chars.setForeground(colorOf(*format.color));
-    if (format.charset != 0)
+    }
+    if (format.charset != 0) {
         chars.setProperty(charsetProperty, format.charset);
-    if (format.superscript)
+    }
+    if (format.superscript) {
         chars.setProperty(superscriptProperty, true);
-    if (format.subscript)
+    }
+    if (format.subscript) {
         chars.setProperty(subscriptProperty, true);
-    if (format.superscript != format.subscript)
+    }
+    if (format.superscript != format.subscript) {
         chars.setVerticalAlignment(format.superscript ? QTextCharFormat::AlignSuperScript
                                                       : QTextCharFormat::AlignSubScript);
-    if (format.background)
+    }
+    if (format.background) {
         chars.setProperty(backgroundProperty, int(*format.background));
-    if (format.highlight)
+    }
+    if (format.highlight) {
         chars.setProperty(highlightProperty, int(*format.highlight));
-    if (const auto shown = format.highlight ? format.highlight : format.background)
+    }
+    if (const auto shown = format.highlight ? format.highlight : format.background) {
         chars.setBackground(colorOf(*shown));
+    }
     if (!format.linkTarget.empty()) {
         chars.setProperty(linkTargetProperty, heldBytes(format.linkTarget));
         chars.setProperty(linkUnderlineProperty, format.underline);
         chars.setFontUnderline(true);
     }
-    if (!format.field.empty())
+    if (!format.field.empty()) {
         chars.setProperty(fieldProperty, heldBytes(format.field.view()));
-    if (!format.extra.empty())
+    }
+    if (!format.extra.empty()) {
         chars.setProperty(charExtraProperty, heldBytes(format.extra.view()));
+    }
     return chars;
 }
 
 CharFormat charFormatOf(const QTextCharFormat& chars, const QFont& defaultFont) {
     CharFormat format;
     const QStringList families = chars.fontFamilies().toStringList();
-    if (!families.isEmpty())
+    if (!families.isEmpty()) {
         format.fontFamily = families.constFirst().toStdString();
-    else if (!chars.boolProperty(defaultFamilyProperty))
+    } else if (!chars.boolProperty(defaultFamilyProperty)) {
         format.fontFamily = defaultFont.family().toStdString();
+    }
     format.fontSizeHalfPoints = chars.hasProperty(QTextFormat::FontPointSize)
                                     ? int(std::lround(chars.fontPointSize() * 2))
                                     : halfPointsOf(defaultFont);
@@ -163,12 +179,13 @@ CharFormat charFormatOf(const QTextCharFormat& chars, const QFont& defaultFont) 
                                                              : defaultFont.bold();
     format.italic =
         chars.hasProperty(QTextFormat::FontItalic) ? chars.fontItalic() : defaultFont.italic();
-    if (chars.hasProperty(linkUnderlineProperty))
+    if (chars.hasProperty(linkUnderlineProperty)) {
         format.underline = chars.boolProperty(linkUnderlineProperty);
-    else
+    } else {
         format.underline = chars.hasProperty(QTextFormat::TextUnderlineStyle)
                                ? chars.fontUnderline()
                                : defaultFont.underline();
+    }
     format.strikeOut = chars.hasProperty(QTextFormat::FontStrikeOut) ? chars.fontStrikeOut()
                                                                      : defaultFont.strikeOut();
     if (chars.hasProperty(QTextFormat::ForegroundBrush)) {
@@ -196,25 +213,29 @@ QTextCharFormat anchorFormatOf(const CharFormat& format, std::shared_ptr<const I
 }
 
 std::shared_ptr<const Island> islandOf(const QTextFormat& format) {
-    if (format.objectType() != islandObjectType)
+    if (format.objectType() != islandObjectType) {
         return nullptr;
+    }
     return format.property(islandProperty).value<IslandHandle>().island;
 }
 
 QString shownTextOf(const Island& island, const QString& lineBreak) {
     QString text = textOfUtf8(island.text);
     for (std::size_t row = 0; row < island.table.size(); ++row) {
-        if (row > 0)
+        if (row > 0) {
             text += lineBreak;
-        for (const TableCell& cell : island.table[row].cells)
+        }
+        for (const TableCell& cell : island.table[row].cells) {
             text += textOfUtf8(cell.text) + u'\t';
+        }
     }
     return text;
 }
 
 QTextCharFormat typingFormat(QTextCharFormat before, const QTextCharFormat& after) {
-    if (before.objectType() == islandObjectType)
+    if (before.objectType() == islandObjectType) {
         before.clearProperty(QTextFormat::ObjectType);
+    }
     before.clearProperty(islandProperty);
     before.clearProperty(islandNumberProperty);
     if (before.hasProperty(fieldProperty) &&

@@ -32,8 +32,9 @@ public:
 
     const CharFormat& of(const QTextFragment& piece) {
         auto [known, added] = formats_.try_emplace(piece.charFormatIndex());
-        if (added)
+        if (added) {
             known->second = charFormatOf(piece.charFormat(), defaultFont_);
+        }
         return known->second;
     }
 
@@ -54,12 +55,14 @@ void appendRunsOf(const QTextFragment& piece, FormatsOfDocument& formats, std::v
     const QString text = piece.text();
     qsizetype start = 0;
     const auto textUpTo = [&](qsizetype end) {
-        if (end > start)
+        if (end > start) {
             runs.push_back(Run{text.mid(start, end - start).toStdString(), format});
+        }
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != objectReplacement)
+        if (text[i] != objectReplacement) {
             continue;
+        }
         textUpTo(i);
         runs.push_back(Run{std::string(richchars::islandAnchor), format, island});
         start = i + 1;
@@ -77,17 +80,19 @@ void fillTextDocument(QTextDocument& target, const RichDocument& source) {
     cursor.beginEditBlock();
     bool first = true;
     for (const Paragraph& paragraph : source.paragraphs) {
-        if (first)
+        if (first) {
             cursor.setBlockFormat(blockFormatOf(paragraph.format));
-        else
+        } else {
             cursor.insertBlock(blockFormatOf(paragraph.format), QTextCharFormat());
+        }
         first = false;
         for (const Run& run : paragraph.runs) {
-            if (run.island)
+            if (run.island) {
                 cursor.insertText(QString(QChar(objectReplacement)),
                                   anchorFormatOf(run.format, run.island));
-            else
+            } else {
                 insertRunText(cursor, textOfUtf8(run.text), charFormatOf(run.format));
+            }
         }
     }
     splitLongBlocks(target);
@@ -97,8 +102,9 @@ void fillTextDocument(QTextDocument& target, const RichDocument& source) {
 RichDocument richDocumentOf(const QTextDocument& source, const QFont& defaultFont) {
     RichDocument document;
     FormatsOfDocument formats(defaultFont);
-    if (const auto header = headerOf(source))
+    if (const auto header = headerOf(source)) {
         document.header = *header;
+    }
     for (QTextBlock block = source.begin(); block.isValid(); block = block.next()) {
         // A very long paragraph is shown in pieces; the pieces join into one.
         const bool continued = continuesLine(block);
@@ -106,14 +112,16 @@ RichDocument richDocumentOf(const QTextDocument& source, const QFont& defaultFon
         paragraph.format = paragraphFormatOf(block.blockFormat());
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
             const QTextFragment piece = fragment.fragment();
-            if (piece.isValid() && piece.length() > 0)
+            if (piece.isValid() && piece.length() > 0) {
                 appendRunsOf(piece, formats, paragraph.runs);
+            }
         }
-        if (continued)
+        if (continued) {
             std::move(paragraph.runs.begin(), paragraph.runs.end(),
                       std::back_inserter(document.paragraphs.back().runs));
-        else
+        } else {
             document.paragraphs.push_back(std::move(paragraph));
+        }
     }
     return normalized(std::move(document));
 }

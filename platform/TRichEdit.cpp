@@ -90,8 +90,9 @@ void TRichEdit::SetFont(const QFont& newFont) {
 void TRichEdit::SetWordWrap(bool wrap) {
     // Only a real change of wrapping re-creates the control, which loses the undo history.
     const LineWrapMode mode = wrap ? WidgetWidth : NoWrap;
-    if (lineWrapMode() == mode)
+    if (lineWrapMode() == mode) {
         return;
+    }
     setLineWrapMode(mode);
     document()->clearUndoRedoStacks();
 }

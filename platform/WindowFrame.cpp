@@ -19,8 +19,9 @@ WindowFrameWatch::WindowFrameWatch(QWidget* window) : QObject(window), window_(w
 }
 
 WindowFrameWatch::~WindowFrameWatch() {
-    if (QCoreApplication::instance() != nullptr)
+    if (QCoreApplication::instance() != nullptr) {
         QCoreApplication::instance()->removeNativeEventFilter(this);
+    }
 }
 
 bool WindowFrameWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
@@ -28,13 +29,15 @@ bool WindowFrameWatch::nativeEventFilter(const QByteArray& eventType, void* mess
     // A window manager announces its frame in a property of the window (_NET_FRAME_EXTENTS),
     // often without moving or resizing the window: no Qt event follows.
     if (window_ == nullptr || !window_->testAttribute(Qt::WA_WState_Created) ||
-        eventType != QByteArrayLiteral("xcb_generic_event_t"))
+        eventType != QByteArrayLiteral("xcb_generic_event_t")) {
         return false;
+    }
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     if ((event->response_type & ~0x80) == XCB_PROPERTY_NOTIFY) {
         const auto* notice = static_cast<const xcb_property_notify_event_t*>(message);
-        if (notice->window == static_cast<xcb_window_t>(window_->winId()))
+        if (notice->window == static_cast<xcb_window_t>(window_->winId())) {
             checkSoon();
+        }
     }
 #else
     Q_UNUSED(eventType)
@@ -60,8 +63,9 @@ bool WindowFrameWatch::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void WindowFrameWatch::checkSoon() {
-    if (checkPending_)
+    if (checkPending_) {
         return;
+    }
     checkPending_ = true;
     QTimer::singleShot(0, this, [this] {
         checkPending_ = false;
@@ -70,11 +74,13 @@ void WindowFrameWatch::checkSoon() {
 }
 
 void WindowFrameWatch::check() {
-    if (window_ == nullptr || !window_->isVisible() || window_->windowHandle() == nullptr)
+    if (window_ == nullptr || !window_->isVisible() || window_->windowHandle() == nullptr) {
         return;
+    }
     const QMargins frame = window_->windowHandle()->frameMargins();
-    if (frame == frame_)
+    if (frame == frame_) {
         return;
+    }
     frame_ = frame;
     emit changed(frame);
 }
@@ -87,14 +93,17 @@ WindowFrameWatch* keepOuterSize(QWidget* window, QSize outer) {
     QObject::connect(watch, &WindowFrameWatch::changed, window,
                      [window, outer, fitted](QMargins frame) {
                          if (window->windowState() &
-                             (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+                             (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) {
                              return;
-                         if (window->size() != *fitted)
+                         }
+                         if (window->size() != *fitted) {
                              return;
+                         }
                          const QSize inner = outer.shrunkBy(frame);
                          *fitted = inner;
-                         if (window->size() != inner)
+                         if (window->size() != inner) {
                              window->resize(inner);
+                         }
                      });
     return watch;
 }
@@ -116,8 +125,9 @@ protected:
             auto* window = static_cast<QWidget*>(watched);
             if (window->windowState() & refused) {
                 QTimer::singleShot(0, window, [window] {
-                    if (window->isVisible() && (window->windowState() & refused))
+                    if (window->isVisible() && (window->windowState() & refused)) {
                         window->setWindowState(window->windowState() & ~refused);
+                    }
                 });
             }
         }

@@ -46,12 +46,14 @@ QByteArray documentRtf() {
         rtf += "{\\field{\\*\\fldinst HYPERLINK \"https://example.org/" + QByteArray::number(i) +
                "\"}{\\fldrslt {\\ul\\cf1 a link}}}";
         rtf += "{\\i\\super\\charrsid" + rsid + " and some more}";
-        if (i % 20 == 0)
+        if (i % 20 == 0) {
             rtf += picture;
+        }
         rtf += "\\par\n";
-        if (i % 50 == 0)
+        if (i % 50 == 0) {
             rtf += "\\trowd\\cellx2000\\cellx4000\\cellx6000\\pard\\intbl one\\cell two\\cell "
                    "three\\cell\\row\n";
+        }
     }
     rtf += "}";
     return rtf;
@@ -59,11 +61,13 @@ QByteArray documentRtf() {
 
 double peakMegabytes() {
     QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
+    if (!status.open(QIODevice::ReadOnly)) {
         return 0;
+    }
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
+        if (line.startsWith("VmHWM:")) {
             return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        }
     }
     return 0;
 }

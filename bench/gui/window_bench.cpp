@@ -143,10 +143,12 @@ int main(int argc, char** argv) {
     // "plain" or "rich" measures that mode alone, so that its peak memory is its own.
     const QByteArray only = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     QTemporaryDir folder;
-    if (only.isEmpty() || only == "plain")
+    if (only.isEmpty() || only == "plain") {
         measureTyping("plain", plainDocumentFile(folder), true);
-    if (only.isEmpty() || only == "rich")
+    }
+    if (only.isEmpty() || only == "rich") {
         measureTyping("rich", richDocumentFile(folder), false);
+    }
     DestroyForms();
     return 0;
 }

@@ -32,8 +32,9 @@ TEST(RtfLinkTarget, IsReadFromTheFieldInstruction) {
         ASSERT_TRUE(document) << test.what;
         std::string target;
         for (const quillon::Run& run : document->paragraphs.front().runs) {
-            if (run.text == "here")
+            if (run.text == "here") {
                 target = run.format.linkTarget;
+            }
         }
         EXPECT_EQ(target, test.target) << test.what;
     }

@@ -29,14 +29,16 @@ Count separatorsOf(QWidget* window) {
     for (QMenu* menu : menusOf(window)) {
         for (QAction* item : menu->actions()) {
             if (!item->isSeparator()) {
-                if (item->text() == QLatin1String("-"))
+                if (item->text() == QLatin1String("-")) {
                     count.withText << menu->objectName() + u'/' + item->objectName();
+                }
                 continue;
             }
             ++count.separators;
-            if (!item->text().isEmpty() || !item->iconText().isEmpty())
+            if (!item->text().isEmpty() || !item->iconText().isEmpty()) {
                 count.withText << menu->objectName() + u'/' + item->objectName() + u'=' +
                                       item->text();
+            }
         }
     }
     return count;

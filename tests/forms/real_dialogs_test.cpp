@@ -34,8 +34,9 @@ QString text(std::string_view view) {
 // The labels of a filter string, as the program's string has them.
 QStringList labelsOf(std::string_view filter) {
     QStringList labels;
-    for (const quillon::FilterEntry& entry : quillon::parseFilter(filter))
+    for (const quillon::FilterEntry& entry : quillon::parseFilter(filter)) {
         labels << QString::fromStdString(entry.label);
+    }
     return labels;
 }
 
@@ -63,16 +64,18 @@ public:
 private:
     void look() {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || !modal->isVisible())
+        if (modal == nullptr || !modal->isVisible()) {
             return;
+        }
         Seen one;
         one.title = modal->windowTitle();
         one.frame = modal->frameGeometry();
         if (auto* files = qobject_cast<QFileDialog*>(modal)) {
             one.kind = QStringLiteral("file");
             auto* types = files->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-            for (int i = 0; types != nullptr && i < types->count(); ++i)
+            for (int i = 0; types != nullptr && i < types->count(); ++i) {
                 one.types << types->itemText(i);
+            }
             one.currentType = types != nullptr ? types->currentIndex() : -1;
             files->reject();
         } else if (auto* prompt = qobject_cast<QInputDialog*>(modal)) {
@@ -80,9 +83,11 @@ private:
             prompt->reject();
         } else if (auto* question = qobject_cast<QMessageBox*>(modal)) {
             one.kind = QStringLiteral("question");
-            for (QAbstractButton* button : question->buttons())
-                if (question->buttonRole(button) == QMessageBox::NoRole)
+            for (QAbstractButton* button : question->buttons()) {
+                if (question->buttonRole(button) == QMessageBox::NoRole) {
                     button->click();
+                }
+            }
         } else {
             return;
         }
@@ -182,8 +187,9 @@ private slots:
         htm1->item("N4")->trigger();                                // Save
         QTest::mouseClick(htm1->button("Button3"), Qt::LeftButton); // IMG
         QStringList titles;
-        for (const Seen& dialog : answerer.seen)
+        for (const Seen& dialog : answerer.seen) {
             titles << dialog.title;
+        }
         QCOMPARE(titles, (QStringList{QStringLiteral("Open"), QStringLiteral("Save As"),
                                       QStringLiteral("Save As"), QStringLiteral("Open")}));
         const QStringList html = labelsOf(quillon::filters::htmlFilter);

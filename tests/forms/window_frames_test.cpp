@@ -56,9 +56,11 @@ private slots:
         QFETCH(QSize, client);
         ProgramUnderTest program;
         QWidget* window = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->objectName() == name)
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == name) {
                 window = top;
+            }
+        }
         QVERIFY(window != nullptr);
         window->show();
         QTRY_VERIFY(window->isVisible());

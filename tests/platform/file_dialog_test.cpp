@@ -62,8 +62,9 @@ void whenShown(Steps steps) {
         QVERIFY(types != nullptr && name != nullptr);
         steps(dialog, name, types);
         // A failed step leaves the dialog open; the test goes on to report it.
-        if (dialog->isVisible())
+        if (dialog->isVisible()) {
             dialog->reject();
+        }
     });
 }
 
@@ -77,8 +78,9 @@ void typeName(QLineEdit* name, const QString& typed) {
 // Picks entry `entry` (1-based) of the list of types with the keyboard, as a person does.
 void pickType(QComboBox* types, int entry) {
     QTest::keyClick(types, Qt::Key_Home);
-    for (int step = 1; step < entry; ++step)
+    for (int step = 1; step < entry; ++step) {
         QTest::keyClick(types, Qt::Key_Down);
+    }
 }
 
 void accept(QLineEdit* name) {
@@ -87,8 +89,9 @@ void accept(QLineEdit* name) {
 
 QStringList labelsOf(const QString& filter) {
     QStringList labels;
-    for (const FileTypeEntry& entry : fileTypeEntries(filter))
+    for (const FileTypeEntry& entry : fileTypeEntries(filter)) {
         labels << entry.label;
+    }
     return labels;
 }
 
@@ -96,15 +99,17 @@ QStringList labelsOf(const QString& filter) {
 QStringList listedNames(QFileDialog* dialog) {
     auto* files = dialog->findChild<QFileSystemModel*>();
     QStringList names;
-    if (files == nullptr)
+    if (files == nullptr) {
         return names;
+    }
     const QModelIndex folder = files->index(dialog->directory().absolutePath());
     for (int row = 0; row < files->rowCount(folder); ++row) {
         const QModelIndex file = files->index(row, 0, folder);
         // Hidden by the name filters, not removed.
         auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
-        if (view != nullptr && view->isRowHidden(row))
+        if (view != nullptr && view->isRowHidden(row)) {
             continue;
+        }
         names << file.data().toString();
     }
     names.sort();
@@ -285,10 +290,12 @@ private slots:
             QTRY_COMPARE(listedNames(dialog), QStringList{QStringLiteral("picked.rtf")});
             // The list or the detailed list, whichever the dialog shows.
             QAbstractItemView* view = nullptr;
-            for (auto* shown : dialog->findChildren<QAbstractItemView*>())
+            for (auto* shown : dialog->findChildren<QAbstractItemView*>()) {
                 if (shown->isVisible() && (shown->objectName() == QLatin1String("listView") ||
-                                           shown->objectName() == QLatin1String("treeView")))
+                                           shown->objectName() == QLatin1String("treeView"))) {
                     view = shown;
+                }
+            }
             QVERIFY(view != nullptr);
             // The click gives the list the keyboard, as a window system's click does.
             view->setFocus(Qt::MouseFocusReason);
@@ -318,16 +325,18 @@ private slots:
     void theListShowsTheLabelsAndTheTypeFiltersTheFiles() {
         QFETCH(QString, filter);
         QTemporaryDir folder;
-        for (const char* file : {"a.asm", "b.txt", "c.html", "d.htm", "e.gif", "f.jpeg", "g"})
+        for (const char* file : {"a.asm", "b.txt", "c.html", "d.htm", "e.gif", "f.jpeg", "g"}) {
             writeFile(folder.filePath(QString::fromLatin1(file)));
+        }
         const QList<FileTypeEntry> entries = fileTypeEntries(filter);
         const FileDialogRequest request{filter, 1, folder.filePath("x"), false};
 
         QStringList shown;
         QList<QStringList> listed;
         whenShown([&](QFileDialog* dialog, QLineEdit*, QComboBox* types) {
-            for (int i = 0; i < types->count(); ++i)
+            for (int i = 0; i < types->count(); ++i) {
                 shown << types->itemText(i);
+            }
             for (qsizetype entry = 0; entry < entries.size(); ++entry) {
                 pickType(types, int(entry) + 1);
                 // "*.*" stands for every file, with or without a dot.
@@ -366,8 +375,9 @@ private slots:
                     box->button(answer)->click();
                 });
                 accept(name);
-                if (answer == QMessageBox::No)
+                if (answer == QMessageBox::No) {
                     QVERIFY(dialog->isVisible());
+                }
             }
         });
         const auto answer = QtDialogService().saveFile(nullptr, request);

@@ -32,12 +32,14 @@ QString corpusFolder() {
 
 QStringList corpusFiles() {
     const QString folder = corpusFolder();
-    if (folder.isEmpty())
+    if (folder.isEmpty()) {
         return {};
+    }
     QStringList files;
     for (const QString& name :
-         QDir(folder).entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name))
+         QDir(folder).entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name)) {
         files << QDir(folder).filePath(name);
+    }
     return files;
 }
 
@@ -45,8 +47,9 @@ std::vector<std::string> islandRtfOf(const RichDocument& document) {
     std::vector<std::string> islands;
     for (const Paragraph& paragraph : document.paragraphs) {
         for (const Run& run : paragraph.runs) {
-            if (run.island)
+            if (run.island) {
                 islands.push_back(run.island->rtf);
+            }
         }
     }
     return islands;
@@ -54,21 +57,25 @@ std::vector<std::string> islandRtfOf(const RichDocument& document) {
 
 // Where two documents first differ, for a failure message.
 QByteArray firstDifference(const RichDocument& expected, const RichDocument& actual) {
-    if (!(expected.header == actual.header))
+    if (!(expected.header == actual.header)) {
         return "the header";
-    if (expected.paragraphs.size() != actual.paragraphs.size())
+    }
+    if (expected.paragraphs.size() != actual.paragraphs.size()) {
         return QByteArray("the number of paragraphs: ") +
                QByteArray::number(qulonglong(expected.paragraphs.size())) + " became " +
                QByteArray::number(qulonglong(actual.paragraphs.size()));
+    }
     for (std::size_t p = 0; p < expected.paragraphs.size(); ++p) {
         const Paragraph& was = expected.paragraphs[p];
         const Paragraph& is = actual.paragraphs[p];
-        if (!(was.format == is.format))
+        if (!(was.format == is.format)) {
             return "the format of paragraph " + QByteArray::number(qulonglong(p));
-        if (!(was == is))
+        }
+        if (!(was == is)) {
             return "the runs of paragraph " + QByteArray::number(qulonglong(p)) + ": \"" +
                    QByteArray::fromStdString(plainText(was)) + "\" became \"" +
                    QByteArray::fromStdString(plainText(is)) + "\"";
+        }
     }
     return "nothing";
 }
@@ -92,16 +99,18 @@ std::uint32_t crc32Of(const QByteArray& bytes) {
     std::uint32_t crc = 0xffffffffu;
     for (const char byte : bytes) {
         crc ^= std::uint8_t(byte);
-        for (int bit = 0; bit < 8; ++bit)
+        for (int bit = 0; bit < 8; ++bit) {
             crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+        }
     }
     return ~crc;
 }
 
 QByteArray bigEndian(std::uint32_t value) {
     QByteArray bytes;
-    for (int shift = 24; shift >= 0; shift -= 8)
+    for (int shift = 24; shift >= 0; shift -= 8) {
         bytes += char((value >> shift) & 0xff);
+    }
     return bytes;
 }
 
@@ -117,8 +126,9 @@ QRect boxOf(const QImage& image, QColor color) {
     QRect box;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            if (image.pixelColor(x, y) == color)
+            if (image.pixelColor(x, y) == color) {
                 box |= QRect(x, y, 1, 1);
+            }
         }
     }
     return box;
@@ -144,10 +154,12 @@ private slots:
     void corpusFilesSavedUnchangedReadBackTheSame_data() {
         QTest::addColumn<QString>("file");
         const QStringList files = corpusFiles();
-        if (files.isEmpty())
+        if (files.isEmpty()) {
             QSKIP("QUILLON_RTF_CORPUS names no folder of RTF files");
-        for (const QString& file : files)
+        }
+        for (const QString& file : files) {
             QTest::newRow(qPrintable(QFileInfo(file).fileName())) << file;
+        }
     }
 
     void corpusFilesSavedUnchangedReadBackTheSame() {
@@ -165,12 +177,14 @@ private slots:
     void editsAroundIslandsKeepThem_data() {
         QTest::addColumn<QString>("file");
         const QStringList files = corpusFiles();
-        if (files.isEmpty())
+        if (files.isEmpty()) {
             QSKIP("QUILLON_RTF_CORPUS names no folder of RTF files");
+        }
         for (const QString& file : files) {
             const auto document = readRtf(fileBytes(file).toStdString());
-            if (document && !islandRtfOf(*document).empty())
+            if (document && !islandRtfOf(*document).empty()) {
                 QTest::newRow(qPrintable(QFileInfo(file).fileName())) << file;
+            }
         }
     }
 
@@ -186,12 +200,15 @@ private slots:
         // Before the first letter of the first paragraph that has one: after its list label, and
         // not after a table, whose end ends its paragraph.
         QTextBlock first = editor->document()->begin();
-        while (first.isValid() && !first.text().contains(QRegularExpression(QStringLiteral("\\w"))))
+        while (first.isValid() &&
+               !first.text().contains(QRegularExpression(QStringLiteral("\\w")))) {
             first = first.next();
+        }
         QTextCursor start(editor->document());
-        if (first.isValid())
+        if (first.isValid()) {
             start.setPosition(first.position() +
                               int(first.text().indexOf(QRegularExpression(QStringLiteral("\\w")))));
+        }
         editor->setTextCursor(start);
         QTest::keyClicks(editor->widget(), QStringLiteral("Inserted "));
 
@@ -201,8 +218,9 @@ private slots:
              block.isValid() && deleted.isEmpty(); block = block.previous()) {
             const QString text = block.text();
             for (qsizetype end = text.size(); end > 0 && deleted.isEmpty(); --end) {
-                if (!text[end - 1].isLetter() || (end < text.size() && text[end] != u' '))
+                if (!text[end - 1].isLetter() || (end < text.size() && text[end] != u' ')) {
                     continue;
+                }
                 QTextCursor caret(editor->document());
                 caret.setPosition(block.position() + int(end));
                 caret.movePosition(QTextCursor::PreviousWord, QTextCursor::KeepAnchor);
@@ -224,16 +242,18 @@ private slots:
         QVERIFY(saved);
         QVERIFY(islandRtfOf(*saved) == islandRtfOf(*original));
         const QByteArray savedBytes = fileBytes(copy);
-        for (const std::string& island : islandRtfOf(*original))
+        for (const std::string& island : islandRtfOf(*original)) {
             QVERIFY(savedBytes.contains(QByteArray::fromStdString(island)));
+        }
         const QString was = QString::fromStdString(plainText(*original));
         const QString is = QString::fromStdString(plainText(*saved));
         const QString inserted = QStringLiteral("Inserted ");
         QCOMPARE(is.size(), was.size() + inserted.size() - deleted.size());
         QCOMPARE(is.count(inserted), was.count(inserted) + 1);
         QCOMPARE(saved->paragraphs.size(), original->paragraphs.size());
-        if (!deleted.isEmpty())
+        if (!deleted.isEmpty()) {
             QCOMPARE(is.count(deleted), was.count(deleted) - 1 + inserted.count(deleted));
+        }
         // Typed text in the editor's font may add that font to the font table.
         QCOMPARE(saved->header.prologue, original->header.prologue);
     }
@@ -409,15 +429,17 @@ private slots:
         const auto document = readRtf(fileBytes(name).toStdString());
         QVERIFY(document);
         std::shared_ptr<const Island> island;
-        for (const Run& run : document->paragraphs.front().runs)
+        for (const Run& run : document->paragraphs.front().runs) {
             island = run.island ? run.island : island;
+        }
         QVERIFY(island);
         const QSizeF shown = islandSize(*island, editor->Font());
         QCOMPARE(shown.width(), size.width());
-        if (size.height() >= 0)
+        if (size.height() >= 0) {
             QCOMPARE(shown.height(), size.height());
-        else
+        } else {
             QVERIFY(shown.height() > 0);
+        }
 
         editor->Lines().LoadFromFile(name);
         editor->widget()->show();
@@ -429,14 +451,16 @@ private slots:
     // subscript, written into the build folder to be looked at.
     void corpusPicturesAndTablesAreShown_data() {
         QTest::addColumn<QString>("file");
-        if (corpusFolder().isEmpty())
+        if (corpusFolder().isEmpty()) {
             QSKIP("QUILLON_RTF_CORPUS names no folder of RTF files");
-        for (const char* file : {"rtfjs__simplepngbin.rtf", "tika__testRTFTableCellSeparation.rtf",
-                                 "striprtf-py__pages_table.rtf", "tika__testRTFRegularImages.rtf",
-                                 "rtfjs__superscript-subscript.rtf", "tika__testRTFHyperlink.rtf",
-                                 "tika__testRTF.rtf", "rtfjs__homeaudiometer.rtf",
-                                 "rtfpipe__Issue23.rtf", "striprtf-r__amenimo.rtf"})
+        }
+        for (const char* file :
+             {"rtfjs__simplepngbin.rtf", "tika__testRTFTableCellSeparation.rtf",
+              "striprtf-py__pages_table.rtf", "tika__testRTFRegularImages.rtf",
+              "rtfjs__superscript-subscript.rtf", "tika__testRTFHyperlink.rtf", "tika__testRTF.rtf",
+              "rtfjs__homeaudiometer.rtf", "rtfpipe__Issue23.rtf", "striprtf-r__amenimo.rtf"}) {
             QTest::newRow(file) << QDir(corpusFolder()).filePath(QString::fromLatin1(file));
+        }
     }
 
     void corpusPicturesAndTablesAreShown() {
