@@ -1,7 +1,7 @@
-#!/usr/bin/env bash
 # Runs a command on a private X server: with_xvfb.sh [XVFB ARGUMENTS...] -- COMMAND [ARGUMENTS...]
-# Xvfb picks a free display itself and writes its number once it accepts clients, so servers
-# started at the same time by other runs never race for a number.
+# Each server takes a display number picked at random from 100 to 999 and not in use. Servers
+# that start while others stop never take a number just given up: a stopping server removes its
+# socket after its lock, and a new server on the same number would lose its socket to it.
 set -euo pipefail
 server_args=()
 while [ $# -gt 0 ] && [ "$1" != "--" ]; do
@@ -12,24 +12,41 @@ done
 shift
 
 server_dir=$(mktemp -d)
-Xvfb -displayfd 3 -nolisten tcp "${server_args[@]}" 3> "$server_dir/display" \
-  > "$server_dir/log" 2>&1 &
-server_pid=$!
+server_pid=""
 stop_server() {
-  kill "$server_pid" 2>/dev/null || true
-  wait "$server_pid" 2>/dev/null || true
+  if [ -n "$server_pid" ]; then
+    kill "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+  fi
   rm -rf "$server_dir"
 }
 trap stop_server EXIT
 
-deadline=$((SECONDS + 20))
-until grep -q '^[0-9][0-9]*$' "$server_dir/display" 2>/dev/null; do
-  if ! kill -0 "$server_pid" 2>/dev/null || [ $SECONDS -ge $deadline ]; then
-    cat "$server_dir/log" >&2
-    echo "FAIL: the X server did not start" >&2
-    exit 1
+display=""
+for _ in $(seq 1 20); do
+  number=$((RANDOM % 900 + 100))
+  [ -e "/tmp/.X$number-lock" ] && continue
+  Xvfb ":$number" -nolisten tcp "${server_args[@]}" > "$server_dir/log" 2>&1 &
+  server_pid=$!
+  deadline=$((SECONDS + 20))
+  until xdpyinfo -display ":$number" > /dev/null 2>&1; do
+    if ! kill -0 "$server_pid" 2>/dev/null || [ $SECONDS -ge $deadline ]; then
+      break
+    fi
+    sleep 0.05
+  done
+  if kill -0 "$server_pid" 2>/dev/null && xdpyinfo -display ":$number" > /dev/null 2>&1; then
+    display=":$number"
+    break
   fi
-  sleep 0.05
+  kill "$server_pid" 2>/dev/null || true
+  wait "$server_pid" 2>/dev/null || true
+  server_pid=""
 done
-export DISPLAY=":$(cat "$server_dir/display")"
+if [ -z "$display" ]; then
+  cat "$server_dir/log" >&2
+  echo "FAIL: the X server did not start" >&2
+  exit 1
+fi
+export DISPLAY="$display"
 "$@"
