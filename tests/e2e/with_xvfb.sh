@@ -26,6 +26,7 @@ display=""
 for _ in $(seq 1 20); do
   number=$((RANDOM % 900 + 100))
   [ -e "/tmp/.X$number-lock" ] && continue
+  [ -e "/tmp/.X11-unix/X$number" ] && continue
   Xvfb ":$number" -nolisten tcp "${server_args[@]}" > "$server_dir/log" 2>&1 &
   server_pid=$!
   deadline=$((SECONDS + 20))
