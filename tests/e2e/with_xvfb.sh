@@ -22,32 +22,54 @@ stop_server() {
 }
 trap stop_server EXIT
 
-display=""
-for _ in $(seq 1 20); do
-  number=$((RANDOM % 900 + 100))
-  [ -e "/tmp/.X$number-lock" ] && continue
-  [ -e "/tmp/.X11-unix/X$number" ] && continue
-  Xvfb ":$number" -nolisten tcp "${server_args[@]}" > "$server_dir/log" 2>&1 &
-  server_pid=$!
-  deadline=$((SECONDS + 20))
-  until xdpyinfo -display ":$number" > /dev/null 2>&1; do
-    if ! kill -0 "$server_pid" 2>/dev/null || [ $SECONDS -ge $deadline ]; then
-      break
+# Starts a server on a free display and sets `display` and `server_pid`.
+start_server() {
+  display=""
+  for _ in $(seq 1 20); do
+    number=$((RANDOM % 900 + 100))
+    [ -e "/tmp/.X$number-lock" ] && continue
+    [ -e "/tmp/.X11-unix/X$number" ] && continue
+    Xvfb ":$number" -nolisten tcp "${server_args[@]}" > "$server_dir/log" 2>&1 &
+    server_pid=$!
+    deadline=$((SECONDS + 20))
+    until xdpyinfo -display ":$number" > /dev/null 2>&1; do
+      if ! kill -0 "$server_pid" 2>/dev/null || [ $SECONDS -ge $deadline ]; then
+        break
+      fi
+      sleep 0.05
+    done
+    if kill -0 "$server_pid" 2>/dev/null && xdpyinfo -display ":$number" > /dev/null 2>&1; then
+      display=":$number"
+      return 0
     fi
-    sleep 0.05
+    kill "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+    server_pid=""
   done
-  if kill -0 "$server_pid" 2>/dev/null && xdpyinfo -display ":$number" > /dev/null 2>&1; then
-    display=":$number"
-    break
+  cat "$server_dir/log" >&2
+  echo "FAIL: the X server did not start" >&2
+  exit 1
+}
+
+server_usable() {
+  kill -0 "$server_pid" 2>/dev/null && xdpyinfo -display "$display" > /dev/null 2>&1
+}
+
+# The command runs once more, on a new server, only when it failed because a program could not
+# reach its server or the server went away: that is the X server's fault, not the command's, and
+# is said.
+for attempt in 1 2; do
+  start_server
+  status=0
+  DISPLAY="$display" "$@" 2>&1 | tee "$server_dir/output" || status=$?
+  if [ $status -eq 0 ] ||
+    { server_usable && ! grep -q "could not connect to display" "$server_dir/output"; }; then
+    exit $status
   fi
+  echo "The X server on $display could not be reached (attempt $attempt); its log:" >&2
+  tail -n 20 "$server_dir/log" >&2
   kill "$server_pid" 2>/dev/null || true
   wait "$server_pid" 2>/dev/null || true
   server_pid=""
 done
-if [ -z "$display" ]; then
-  cat "$server_dir/log" >&2
-  echo "FAIL: the X server did not start" >&2
-  exit 1
-fi
-export DISPLAY="$display"
-"$@"
+exit $status
