@@ -1,7 +1,7 @@
 # The name a person types in a file dialog is the name the command gets, whether the type is
 # picked after typing the name or before it: in the main window's Save As and Open, in the
-# composer's Save As and Open and in its IMG dialog. Parts 1.4 and 4.1: "the extension is appended
-# to the name as entered". Left to itself Qt's dialog replaced the typed suffix by the type's
+# composer's Save As and Open and in its IMG dialog; the extension is appended to the name as
+# entered. Left to itself Qt's dialog replaced the typed suffix by the type's
 # ("notes.md" became "notes.txt"), by "*" for "All files" ("report.*") and split a name with
 # double quotes into other names.
 source "$E2E_DIR/lib.sh"

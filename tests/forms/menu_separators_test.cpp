@@ -1,4 +1,4 @@
-// Parts 1.3 and 4.1/4.2: a separator of a menu or popup menu is a plain line. A style draws the
+// A separator of a menu or popup menu is a plain line. A style draws the
 // text a separator action carries, so none may carry any.
 #include "forms/Globals.h"
 #include "forms/Unit1.h"
