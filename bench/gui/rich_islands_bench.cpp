@@ -5,6 +5,8 @@
 #include "core/rtf/RtfReader.h"
 #include "platform/TRichEdit.h"
 
+#include "bench/gui/EditorMeasures.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -18,8 +20,11 @@
 
 namespace {
 
+using quillon::bench::keysPerPlace;
+using quillon::bench::medianKeyMilliseconds;
+using quillon::bench::peakMegabytes;
+
 constexpr qsizetype documentBytes = 10 * 1000 * 1000;
-constexpr int keysPerPlace = 200;
 
 QByteArray pictureRtf() {
     QImage image(32, 24, QImage::Format_RGB32);
@@ -57,36 +62,6 @@ QByteArray documentRtf() {
     }
     rtf += "}";
     return rtf;
-}
-
-double peakMegabytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) {
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-        }
-    }
-    return 0;
-}
-
-double medianKeyMilliseconds(quillon::TRichEdit& editor) {
-    std::vector<double> times;
-    QElapsedTimer timer;
-    for (int i = 0; i < keysPerPlace; ++i) {
-        timer.start();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QApplication::sendEvent(editor.widget(), &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QApplication::sendEvent(editor.widget(), &release);
-        editor.viewport()->repaint();
-        QApplication::processEvents();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include "platform/Application.h"
 #include "platform/TRichEdit.h"
 
+#include "bench/gui/EditorMeasures.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,8 +24,11 @@
 
 namespace {
 
+using quillon::bench::keysPerPlace;
+using quillon::bench::medianKeyMilliseconds;
+using quillon::bench::peakMegabytes;
+
 constexpr std::size_t documentBytes = 10 * 1000 * 1000;
-constexpr int keysPerPlace = 200;
 
 QString plainDocumentFile(const QTemporaryDir& folder) {
     const QString name = folder.filePath(QStringLiteral("plain.txt"));
@@ -66,42 +71,6 @@ QString richDocumentFile(const QTemporaryDir& folder) {
     file.open(QIODevice::WriteOnly);
     file.write(rtf.data(), qsizetype(rtf.size()));
     return name;
-}
-
-// The process's peak resident memory so far, in megabytes.
-double peakMegabytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) {
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-        }
-    }
-    return 0;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// Types keys at the caret and returns the median time per key, painting included.
-double medianKeyMilliseconds(quillon::TRichEdit& editor) {
-    std::vector<double> times;
-    QElapsedTimer timer;
-    for (int i = 0; i < keysPerPlace; ++i) {
-        timer.start();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QApplication::sendEvent(editor.widget(), &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QApplication::sendEvent(editor.widget(), &release);
-        editor.viewport()->repaint();
-        QApplication::processEvents();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    return median(times);
 }
 
 void measureTyping(const char* mode, const QString& fileName, bool plain) {

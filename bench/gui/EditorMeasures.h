@@ -1,0 +1,48 @@
+#pragma once
+// What the window benchmarks measure of the editor: peak memory and the time a typed key takes.
+#include "platform/TRichEdit.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <algorithm>
+#include <vector>
+
+namespace quillon::bench {
+
+constexpr int keysPerPlace = 200;
+
+// The process's peak resident memory so far, in megabytes.
+inline double peakMegabytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        }
+    }
+    return 0;
+}
+
+// Types keysPerPlace keys at the caret and returns the median time per key, painting included.
+inline double medianKeyMilliseconds(TRichEdit& editor) {
+    std::vector<double> times;
+    QElapsedTimer timer;
+    for (int i = 0; i < keysPerPlace; ++i) {
+        timer.start();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(editor.widget(), &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(editor.widget(), &release);
+        editor.viewport()->repaint();
+        QApplication::processEvents();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+} // namespace quillon::bench
