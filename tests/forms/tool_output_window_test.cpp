@@ -318,8 +318,9 @@ private slots:
     }
 
     void theOldestFinishedRunsMakeRoomForNewOnes() {
-        WithTools program("echo \"run $(ls \"$TOOLS\" | grep -c '^ran')\"\n"
-                          "touch \"$TOOLS/ran$$\"\n" +
+        // Each run marks itself before it counts, so a run is shown only once its mark is there.
+        WithTools program("touch \"$TOOLS/ran$$\"\n"
+                          "echo \"run $(($(ls \"$TOOLS\" | grep -c '^ran') - 1))\"\n" +
                           waitForGo);
         const auto limit = int(TToolOutput::maxRuns);
         press(Qt::Key_F5);
