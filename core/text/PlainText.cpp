@@ -116,6 +116,23 @@ std::string decodeAsWindows1252(std::string_view bytes) {
                    });
 }
 
+// Valid UTF-8, checked with a fast pass over the ASCII runs.
+bool isValidUtf8Fast(std::string_view bytes) {
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    while (true) {
+        p = scanToStop<ScanStops{.nonAscii = true}>(p, end);
+        if (p == end) {
+            return true;
+        }
+        const std::size_t length = utf8SequenceLength(p, end);
+        if (length == 0) {
+            return false;
+        }
+        p += length;
+    }
+}
+
 // p points at a CR or LF; returns the first byte after its line break.
 const char* skipLineBreak(const char* p, const char* end) {
     return *p == '\r' ? skipCarriageReturn(p, end) : p + 1;
@@ -170,14 +187,29 @@ std::optional<std::string> encodeAsWindows1252(std::string_view text) {
 } // namespace
 
 DecodedText decodePlainText(std::string_view bytes) {
-    if (bytes.starts_with(byteOrderMark)) {
-        if (auto text = decodeAsUtf8(bytes.substr(byteOrderMark.size()))) {
-            return {std::move(*text), TextEncoding::Utf8WithBom};
-        }
-    } else if (auto text = decodeAsUtf8(bytes)) {
-        return {std::move(*text), TextEncoding::Utf8};
+    const TextEncoding encoding = plainTextEncodingOf(bytes);
+    bytes.remove_prefix(byteOrderMarkLength(encoding));
+    return {decodePlainTextAs(bytes, encoding), encoding};
+}
+
+TextEncoding plainTextEncodingOf(std::string_view bytes) {
+    if (bytes.starts_with(byteOrderMark) && isValidUtf8Fast(bytes.substr(byteOrderMark.size()))) {
+        return TextEncoding::Utf8WithBom;
     }
-    return {decodeAsWindows1252(bytes), TextEncoding::Windows1252};
+    return isValidUtf8Fast(bytes) ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+}
+
+std::string decodePlainTextAs(std::string_view bytes, TextEncoding encoding) {
+    if (encoding != TextEncoding::Windows1252) {
+        if (auto text = decodeAsUtf8(bytes)) {
+            return std::move(*text);
+        }
+    }
+    return decodeAsWindows1252(bytes);
+}
+
+std::size_t byteOrderMarkLength(TextEncoding encoding) {
+    return encoding == TextEncoding::Utf8WithBom ? byteOrderMark.size() : 0;
 }
 
 EncodedText encodePlainText(std::string_view text, TextEncoding encoding) {
@@ -193,6 +225,42 @@ EncodedText encodePlainText(std::string_view text, TextEncoding encoding) {
         break;
     }
     return {encodeAsUtf8(text, false), TextEncoding::Utf8};
+}
+
+TextEncoding plainTextSaveEncoding(TextEncoding wanted, bool holdsAll) {
+    return wanted == TextEncoding::Windows1252 && !holdsAll ? TextEncoding::Utf8 : wanted;
+}
+
+bool windows1252Holds(std::string_view text) {
+    const CodePage& page = CodePage::windows1252();
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (true) {
+        p = scanToStop<ScanStops{.nonAscii = true}>(p, end);
+        if (p == end) {
+            return true;
+        }
+        const std::size_t length = utf8SequenceLength(p, end);
+        if (length == 0 || !page.encodeByte(utf8CodePoint(p, length))) {
+            return false;
+        }
+        p += length;
+    }
+}
+
+std::string encodePlainTextPart(std::string_view text, TextEncoding encoding, bool first) {
+    switch (encoding) {
+    case TextEncoding::Utf8WithBom:
+        return encodeAsUtf8(text, first);
+    case TextEncoding::Windows1252:
+        if (auto bytes = encodeAsWindows1252(text)) {
+            return std::move(*bytes);
+        }
+        break;
+    case TextEncoding::Utf8:
+        break;
+    }
+    return encodeAsUtf8(text, false);
 }
 
 } // namespace quillon

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -202,6 +204,57 @@ TEST(PlainTextRoundTrip, DecodeThenEncodeGivesTheBytesBackWithCrLfBreaks) {
         const auto encoded = quillon::encodePlainText(decoded.text, decoded.encoding);
         EXPECT_EQ(encoded.encoding, decoded.encoding);
         ASSERT_EQ(encoded.bytes, withLineBreaks(bytes, "\r\n"));
+    }
+}
+
+// Cuts after line feeds, as a reader or writer working a part at a time does.
+std::vector<std::string_view> partsEndingAfterLineFeeds(std::string_view text,
+                                                        std::mt19937& random) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && random() % 3 == 0) {
+            parts.push_back(text.substr(start, i + 1 - start));
+            start = i + 1;
+        }
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+TEST(PlainTextInParts, ReadAndWrittenPartByPartAsAWhole) {
+    std::mt19937 random(20261212);
+    for (int round = 0; round < 20000; ++round) {
+        const std::string bytes = randomBytes(random, round % 2 == 0);
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        const auto whole = quillon::decodePlainText(bytes);
+
+        const TextEncoding encoding = quillon::plainTextEncodingOf(bytes);
+        ASSERT_EQ(encoding, whole.encoding);
+        std::string text;
+        std::mt19937 cuts(static_cast<std::mt19937::result_type>(round));
+        const std::string_view body =
+            std::string_view(bytes).substr(quillon::byteOrderMarkLength(encoding));
+        for (const std::string_view part : partsEndingAfterLineFeeds(body, cuts)) {
+            text += quillon::decodePlainTextAs(part, encoding);
+        }
+        ASSERT_EQ(text, whole.text);
+
+        // Saved in Windows-1252 when it was read so and still holds every character, else in
+        // UTF-8, with the byte order mark once.
+        for (const std::string& saved : {whole.text, whole.text + "\u20AC\u0100"}) {
+            const auto wholeEncoding = quillon::encodePlainText(saved, encoding);
+            const TextEncoding partEncoding = quillon::plainTextSaveEncoding(
+                encoding, quillon::windows1252Holds(saved));
+            ASSERT_EQ(partEncoding, wholeEncoding.encoding);
+            std::string written;
+            bool first = true;
+            for (const std::string_view part : partsEndingAfterLineFeeds(saved, cuts)) {
+                written += quillon::encodePlainTextPart(part, partEncoding, first);
+                first = false;
+            }
+            ASSERT_EQ(written, wholeEncoding.bytes);
+        }
     }
 }
 
