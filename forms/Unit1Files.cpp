@@ -1,7 +1,7 @@
+#include "core/Messages.h"
 #include "core/kinds/Captions.h"
 #include "core/kinds/DocumentType.h"
 #include "core/kinds/KindEntries.h"
-#include "core/Messages.h"
 #include "forms/Globals.h"
 #include "forms/Unit1.h"
 #include "forms/htmedit1.h"
@@ -10,6 +10,7 @@
 #include "platform/QtStrings.h"
 #include "platform/TRichEdit.h"
 
+#include <array>
 #include <string_view>
 
 namespace {
@@ -32,12 +33,30 @@ void TForm1::Open1Click() {
     if (!od1.Execute(this) || od1.FileName.isEmpty()) {
         return;
     }
+    // What a cancelled load puts back: the document's mode and the compiler submenus.
+    const bool plainBefore = re1->PlainText();
+    const std::array<bool, 4> submenusBefore{Asembler1->isEnabled(), C1->isEnabled(),
+                                             Pascal1->isEnabled(), BASIC1->isEnabled()};
+    const auto loaded = [&] {
+        if (re1->Lines().LoadFromFile(od1.FileName)) {
+            return true;
+        }
+        re1->SetPlainText(plainBefore);
+        Asembler1->setEnabled(submenusBefore[0]);
+        C1->setEnabled(submenusBefore[1]);
+        Pascal1->setEnabled(submenusBefore[2]);
+        BASIC1->setEnabled(submenusBefore[3]);
+        return false;
+    };
+
     const quillon::DocumentType& kind = quillon::documentTypeAt(od1.FilterIndex);
     if (kind.index == quillon::entries::html) {
         if (quillon::MessageDlg(this,
                                 quillon::toQString(quillon::messages::editOpenedHtmlQuestion)) ==
             quillon::DialogButton::Yes) {
-            re1->Lines().LoadFromFile(od1.FileName);
+            if (!loaded()) {
+                return;
+            }
             HandOverText = re1->Text();
             HandOverPending = true;
             re1->SetText(QString());
@@ -56,7 +75,9 @@ void TForm1::Open1Click() {
     }
 
     // Read again after a hand-over: the composer may have written the file meanwhile.
-    re1->Lines().LoadFromFile(od1.FileName);
+    if (!loaded()) {
+        return;
+    }
     setWindowTitle(namedCaption(od1.FileName));
     currentFile = od1.FileName;
     od1.FilterIndex = quillon::allFilesIndex;
@@ -67,7 +88,8 @@ void TForm1::Save1Click() {
         SaveAs1Click();
         return;
     }
-    re1->Lines().SaveToFile(currentFile);
+    // A cancelled save leaves the file and the document as they were.
+    (void)re1->Lines().SaveToFile(currentFile);
 }
 
 void TForm1::SaveAs1Click() {
@@ -76,12 +98,16 @@ void TForm1::SaveAs1Click() {
     }
     const quillon::DocumentType& kind =
         quillon::kindOfEntry(quillon::toUtf8String(sd1.Filter), sd1.FilterIndex);
+    const bool plainBefore = re1->PlainText();
     if (kind.saveMode == quillon::SaveMode::Rich) {
         SetSaveMode(quillon::SaveMode::Rich);
     }
     // Appended as typed, even to a name that already ends in it; "All files" appends nothing.
     sd1.FileName += quillon::toQString(kind.extension);
-    re1->Lines().SaveToFile(sd1.FileName);
+    if (!re1->Lines().SaveToFile(sd1.FileName)) {
+        re1->SetPlainText(plainBefore);
+        return;
+    }
     setWindowTitle(namedCaption(sd1.FileName));
     currentFile = sd1.FileName;
 }

@@ -130,7 +130,9 @@ void Thtm1::N16Click() {
     if (!od1.Execute(this)) {
         return;
     }
-    re1->Lines().LoadFromFile(od1.FileName);
+    if (!re1->Lines().LoadFromFile(od1.FileName)) {
+        return;
+    }
     setWindowTitle(
         quillon::toQString(quillon::composerCaption(quillon::toUtf8String(od1.FileName))));
 }
@@ -141,7 +143,7 @@ void Thtm1::N4Click() {
     }
     // A name in the open dialog, from Open or from an image choice, makes Save add ".html".
     const QString target = od1.FileName.isEmpty() ? sd1.FileName : sd1.FileName + htmlExtension;
-    re1->Lines().SaveToFile(target);
+    (void)re1->Lines().SaveToFile(target);
 }
 
 void Thtm1::SaveAs1Click() {
@@ -149,7 +151,9 @@ void Thtm1::SaveAs1Click() {
         return;
     }
     const QString target = sd1.FileName + htmlExtension;
-    re1->Lines().SaveToFile(target);
+    if (!re1->Lines().SaveToFile(target)) {
+        return;
+    }
     setWindowTitle(quillon::toQString(quillon::composerCaption(quillon::toUtf8String(target))));
 }
 

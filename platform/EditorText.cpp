@@ -55,8 +55,9 @@ QTextBlockFormat continuationOf(QTextBlockFormat format) {
 // after a space where one is near, never between the halves of a surrogate pair.
 qsizetype cutBetween(QStringView text, qsizetype earliest, qsizetype latest) {
     for (qsizetype cut = latest; cut > std::max(earliest, latest - cutLookBack); --cut) {
-        if (text[cut - 1] == u' ')
+        if (text[cut - 1] == u' ') {
             return cut;
+        }
     }
     return latest > earliest && text[latest - 1].isHighSurrogate() ? latest - 1 : latest;
 }
@@ -69,10 +70,11 @@ void insertMarked(QTextCursor& cursor, const QString& text, const QTextCharForma
     qsizetype pieceStart = 0; // where the current piece of the current line starts
     bool marks = false;
     const auto insertUpTo = [&](qsizetype end) {
-        if (pending == 0 && end == text.size())
+        if (pending == 0 && end == text.size()) {
             cursor.insertText(text, format);
-        else if (end > pending)
+        } else if (end > pending) {
             cursor.insertText(text.mid(pending, end - pending), format);
+        }
         pending = end;
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -96,8 +98,9 @@ void insertMarked(QTextCursor& cursor, const QString& text, const QTextCharForma
         }
     }
     insertUpTo(text.size());
-    if (marks)
+    if (marks) {
         showMarksIn(*cursor.document());
+    }
 }
 
 struct Cut {
@@ -149,37 +152,42 @@ void appendBlockText(QString& text, const QTextBlock& block, int from, int to,
         const QTextFragment fragment = it.fragment();
         const int start = std::max(from, fragment.position());
         const int end = std::min(to, fragment.position() + fragment.length());
-        if (end <= start)
+        if (end <= start) {
             continue;
+        }
         const char16_t code = markedCode(fragment.charFormat());
         const std::shared_ptr<const Island> island =
             islands == Islands::Shown ? islandOf(fragment.charFormat()) : nullptr;
         for (const QChar c : QStringView(whole).mid(start - blockPosition, end - start)) {
-            if (c == objectReplacement && code != 0)
+            if (c == objectReplacement && code != 0) {
                 text += QChar(code);
-            else if (c == objectReplacement && island)
+            } else if (c == objectReplacement && island) {
                 text += shownTextOf(*island, lineBreak);
-            else if (c == lineSeparator)
+            } else if (c == lineSeparator) {
                 text += lineBreak; // typed as Shift+Enter
-            else
+            } else {
                 text += c;
+            }
         }
     }
 }
 
 QTextCursor cursorOf(QObject* editor) {
-    if (const auto* plain = qobject_cast<QPlainTextEdit*>(editor))
+    if (const auto* plain = qobject_cast<QPlainTextEdit*>(editor)) {
         return plain->textCursor();
-    if (const auto* rich = qobject_cast<QTextEdit*>(editor))
+    }
+    if (const auto* rich = qobject_cast<QTextEdit*>(editor)) {
         return rich->textCursor();
+    }
     return {};
 }
 
 void setCursorOf(QObject* editor, const QTextCursor& cursor) {
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(editor))
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(editor)) {
         plain->setTextCursor(cursor);
-    else if (auto* rich = qobject_cast<QTextEdit*>(editor))
+    } else if (auto* rich = qobject_cast<QTextEdit*>(editor)) {
         rich->setTextCursor(cursor);
+    }
 }
 
 // Moves the caret over a piece boundary before the key is handled, so that the key deletes the
@@ -190,16 +198,19 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress)
+        if (event->type() != QEvent::KeyPress) {
             return false;
+        }
         const auto* key = static_cast<const QKeyEvent*>(event);
         const bool backward = key->key() == Qt::Key_Backspace;
         const bool forward = key->key() == Qt::Key_Delete;
-        if ((!backward && !forward) || (key->modifiers() & ~Qt::KeypadModifier) != 0)
+        if ((!backward && !forward) || (key->modifiers() & ~Qt::KeypadModifier) != 0) {
             return false;
+        }
         QTextCursor cursor = cursorOf(watched);
-        if (cursor.isNull() || cursor.hasSelection())
+        if (cursor.isNull() || cursor.hasSelection()) {
             return false;
+        }
         const QTextBlock block = cursor.block();
         if (backward && cursor.atBlockStart() && continuesLine(block) &&
             block.previous().length() > 1) {
@@ -222,12 +233,14 @@ QString textBetween(const QTextDocument& document, int from, int to, const QStri
     bool first = true;
     for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() <= to;
          block = block.next(), first = false) {
-        if (!first && !continuesLine(block))
+        if (!first && !continuesLine(block)) {
             text += lineBreak;
+        }
         const int start = std::max(from, block.position());
         const int end = std::min(to, block.position() + block.length() - 1);
-        if (end > start)
+        if (end > start) {
             appendBlockText(text, block, start, end, lineBreak, islands);
+        }
     }
     return text;
 }
@@ -235,19 +248,49 @@ QString textBetween(const QTextDocument& document, int from, int to, const QStri
 } // namespace
 
 void setEditorText(QTextDocument& document, const QString& text) {
-    const bool undoable = document.isUndoRedoEnabled();
+    EditorTextFill fill(document);
+    fill.append(text);
+}
+
+EditorTextFill::EditorTextFill(QTextDocument& document)
+    : document_(document)
+    , undoable_(document.isUndoRedoEnabled())
+    , cursor_(std::make_unique<QTextCursor>(&document)) {
     document.setUndoRedoEnabled(false);
-    QTextCursor cursor(&document);
-    cursor.beginEditBlock();
-    cursor.select(QTextCursor::Document);
-    cursor.removeSelectedText();
-    cursor.setBlockFormat(QTextBlockFormat());
-    cursor.setBlockCharFormat(QTextCharFormat());
-    insertMarked(cursor, text, QTextCharFormat(), true, true);
-    cursor.endEditBlock();
-    document.setUndoRedoEnabled(undoable);
-    document.clearUndoRedoStacks();
-    forgetDocumentHeader(document);
+    cursor_->beginEditBlock();
+    cursor_->select(QTextCursor::Document);
+    cursor_->removeSelectedText();
+    cursor_->setBlockFormat(QTextBlockFormat());
+    cursor_->setBlockCharFormat(QTextCharFormat());
+}
+
+EditorTextFill::~EditorTextFill() {
+    cursor_->endEditBlock();
+    document_.setUndoRedoEnabled(undoable_);
+    document_.clearUndoRedoStacks();
+    forgetDocumentHeader(document_);
+}
+
+void EditorTextFill::append(const QString& part) {
+    insertMarked(*cursor_, part, QTextCharFormat(), true, true);
+}
+
+EditorTextParts::EditorTextParts(const QTextDocument& document, int partLength)
+    : document_(document), partLength_(partLength), end_(document.characterCount() - 1) {}
+
+std::optional<QString> EditorTextParts::next() {
+    if (done_) {
+        return std::nullopt;
+    }
+    // A part ends where the block that reaches the part's length ends, taking the line break
+    // after it; the last part ends with the text.
+    const QTextBlock last = document_.findBlock(std::min(position_ + partLength_, end_));
+    const QTextBlock after = last.next();
+    const int to = after.isValid() ? after.position() : end_;
+    QString part = textBetween(document_, position_, to, QStringLiteral("\n"), Islands::Anchored);
+    position_ = to;
+    done_ = !after.isValid();
+    return part;
 }
 
 void insertEditorText(QTextCursor& cursor, const QString& text) {
@@ -278,18 +321,21 @@ QMimeData* editorMimeData(const QTextCursor& selection) {
 }
 
 bool continuesLine(const QTextBlock& block) {
-    if (!block.isValid() || !block.previous().isValid())
+    if (!block.isValid() || !block.previous().isValid()) {
         return false;
+    }
     const int number = pieceNumberOf(block);
     return number != 0 && number != pieceNumberOf(block.previous());
 }
 
 bool lastLineIsEmpty(const QTextDocument& document) {
     for (QTextBlock block = document.lastBlock(); block.isValid(); block = block.previous()) {
-        if (block.length() > 1)
+        if (block.length() > 1) {
             return false;
-        if (!continuesLine(block))
+        }
+        if (!continuesLine(block)) {
             return true;
+        }
     }
     return true;
 }
@@ -297,11 +343,13 @@ bool lastLineIsEmpty(const QTextDocument& document) {
 void splitLongBlocks(QTextDocument& document) {
     std::vector<Cut> cuts;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (block.length() - 1 > shortBlock)
+        if (block.length() - 1 > shortBlock) {
             addCutsOf(block, cuts);
+        }
     }
-    if (cuts.empty())
+    if (cuts.empty()) {
         return;
+    }
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
     // From the end, so that the positions still to cut at stay where they were.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <memory>
+#include <optional>
 
 class QMimeData;
 class QTextBlock;
@@ -26,6 +28,45 @@ namespace quillon {
 // Replaces the whole document with `text`, in the default formats, and clears its undo history.
 // What it holds is a new document: the RTF header it was read with is forgotten.
 void setEditorText(QTextDocument& document, const QString& text);
+
+// Fills a document with editor text given a part at a time, for a long load that shows its
+// progress: the document is emptied when the fill starts, and when it ends it holds what
+// setEditorText would have put there for the parts joined. A part must end after a line break,
+// or be the last.
+class EditorTextFill final {
+public:
+    explicit EditorTextFill(QTextDocument& document);
+    ~EditorTextFill();
+    EditorTextFill(const EditorTextFill&) = delete;
+    EditorTextFill& operator=(const EditorTextFill&) = delete;
+
+    void append(const QString& part);
+
+private:
+    QTextDocument& document_;
+    bool undoable_;
+    std::unique_ptr<QTextCursor> cursor_;
+};
+
+// The whole text a part at a time, for a long save that shows its progress: lines separated by
+// '\n', each part about `partLength` characters and ending where a block ends.
+class EditorTextParts final {
+public:
+    explicit EditorTextParts(const QTextDocument& document, int partLength = 1 << 18);
+
+    // The next part; nullopt after the last.
+    std::optional<QString> next();
+    // How many of the document's characters the parts given so far hold, and how many it has.
+    int position() const { return position_; }
+    int length() const { return end_; }
+
+private:
+    const QTextDocument& document_;
+    int partLength_;
+    int position_ = 0;
+    int end_;
+    bool done_ = false;
+};
 
 // Inserts editor text at the cursor as one undo step, in the cursor's character format. Lines are
 // separated by CR LF, a lone CR or a lone LF.

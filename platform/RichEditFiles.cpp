@@ -2,14 +2,16 @@
 #include "core/rtf/RtfWriter.h"
 #include "core/text/PlainText.h"
 #include "platform/EditorText.h"
+#include "platform/FileReader.h"
+#include "platform/LongWork.h"
 #include "platform/ParagraphLayout.h"
 #include "platform/QtStrings.h"
 #include "platform/RichTextBridge.h"
 #include "platform/SafeFile.h"
 #include "platform/TRichEdit.h"
 
-#include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextDocument>
 #include <memory>
 
@@ -17,37 +19,89 @@ namespace quillon {
 
 namespace {
 
-// Files this large take longer than a blink to read or write.
-constexpr std::size_t busySize = 1 << 20;
-
-class BusyCursor final {
-public:
-    explicit BusyCursor(std::size_t size) : busy_(size >= busySize) {
-        if (busy_) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        }
-    }
-    ~BusyCursor() {
-        if (busy_) {
-            QApplication::restoreOverrideCursor();
-        }
-    }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-private:
-    bool busy_;
-};
+// How much of a file is decoded and shown at a time.
+constexpr std::size_t loadPartSize = std::size_t(1) << 20;
 
 std::string localName(const QString& fileName) {
     return QFile::encodeName(fileName).toStdString();
 }
 
+// Reads the whole file, counting each byte read as one step of the work.
+std::string readWithProgress(FileReading& file, LongWork& work) {
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(file.size()));
+    while (file.readNext(bytes)) {
+        if (!work.advance(bytes.size())) {
+            throw WorkCancelled();
+        }
+    }
+    return bytes;
+}
+
+// Decodes and shows the text a part at a time, each part ending after a line feed, counting each
+// byte shown as one step of the work after the `done` before.
+TextEncoding fillPlainText(QTextDocument& document, std::string_view bytes, LongWork& work,
+                           std::uint64_t done) {
+    const TextEncoding encoding = plainTextEncodingOf(bytes);
+    std::size_t start = byteOrderMarkLength(encoding);
+    EditorTextFill fill(document);
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\n', std::min(start + loadPartSize, bytes.size()) - 1);
+        end = end == std::string_view::npos ? bytes.size() : end + 1;
+        fill.append(toQString(decodePlainTextAs(bytes.substr(start, end - start), encoding)));
+        start = end;
+        if (!work.advance(done + start)) {
+            throw WorkCancelled();
+        }
+    }
+    return encoding;
+}
+
+// Writes the text a part at a time, encoding each as it goes.
+void savePlainText(const std::string& fileName, const QTextDocument& document, TextEncoding wanted,
+                   TextEncoding& used, LongWork& work) {
+    bool holdsAll = true;
+    if (wanted == TextEncoding::Windows1252) {
+        EditorTextParts parts(document);
+        while (holdsAll) {
+            const std::optional<QString> part = parts.next();
+            if (!part) {
+                break;
+            }
+            holdsAll = windows1252Holds(toUtf8String(*part));
+        }
+    }
+    const TextEncoding encoding = plainTextSaveEncoding(wanted, holdsAll);
+    EditorTextParts parts(document);
+    std::string piece;
+    bool first = true;
+    saveFileSafely(fileName, [&]() -> std::string_view {
+        const std::optional<QString> part = parts.next();
+        if (!part) {
+            return {};
+        }
+        piece = encodePlainTextPart(toUtf8String(*part), encoding, first);
+        first = false;
+        if (!work.advance(static_cast<std::uint64_t>(parts.position()))) {
+            throw WorkCancelled();
+        }
+        return piece;
+    });
+    used = encoding;
+}
+
+QString shownName(const QString& fileName) {
+    return QFileInfo(fileName).fileName();
+}
+
 } // namespace
 
-void RichEditLines::LoadFromFile(const QString& fileName) {
-    std::string bytes = readWholeFile(localName(fileName));
-    BusyCursor busy(bytes.size());
+bool RichEditLines::LoadFromFile(const QString& fileName) {
+    std::unique_ptr<FileReading> file = fileReader().open(localName(fileName));
+    // Reading is one half of the work, showing the text the other.
+    const std::uint64_t size = file->size();
+    LongWork work(editor_.widget()->window(), QStringLiteral("Opening %1").arg(shownName(fileName)),
+                  2 * size);
 
     // The new text is laid out in a document of its own and only then handed to the editor,
     // which is much faster than filling the document the editor shows.
@@ -55,40 +109,47 @@ void RichEditLines::LoadFromFile(const QString& fileName) {
     document->setDocumentLayout(new ParagraphLayout(document.get()));
     document->setDefaultFont(editor_.Font());
     auto encoding = TextEncoding::Utf8;
-    // A file that is not RTF is read once more as plain text.
-    std::optional<RichDocument> rich;
-    if (!editor_.PlainText()) {
-        rich = readRtf(bytes);
-    }
-    if (rich) {
-        fillTextDocument(*document, *rich);
-    } else {
-        // Each form of the text is let go as soon as the next exists, to keep the peak low.
-        DecodedText decoded = decodePlainText(bytes);
-        std::string().swap(bytes);
-        QString text = toQString(decoded.text);
-        std::string().swap(decoded.text);
-        setEditorText(*document, text);
-        encoding = decoded.encoding;
+    try {
+        std::string bytes = readWithProgress(*file, work);
+        file.reset();
+        // A file that is not RTF is read once more as plain text.
+        std::optional<RichDocument> rich;
+        if (!editor_.PlainText()) {
+            rich = readRtf(bytes);
+        }
+        if (rich) {
+            std::string().swap(bytes);
+            fillTextDocument(*document, *rich);
+        } else {
+            encoding = fillPlainText(*document, bytes, work, bytes.size());
+        }
+    } catch (const WorkCancelled&) {
+        return false;
     }
     editor_.adoptDocument(std::move(document));
     editor_.setPlainEncoding(encoding);
     editor_.document()->setModified(false);
+    return true;
 }
 
-void RichEditLines::SaveToFile(const QString& fileName) {
-    std::string bytes;
-    if (editor_.PlainText()) {
-        EncodedText encoded =
-            encodePlainText(toUtf8String(editor_.Text()), editor_.plainEncoding());
-        bytes = std::move(encoded.bytes);
-        editor_.setPlainEncoding(encoded.encoding);
-    } else {
-        bytes = writeRtf(richDocumentOf(*editor_.document(), editor_.Font()));
+bool RichEditLines::SaveToFile(const QString& fileName) {
+    const std::string name = localName(fileName);
+    QTextDocument& document = *editor_.document();
+    LongWork work(editor_.widget()->window(), QStringLiteral("Saving %1").arg(shownName(fileName)),
+                  static_cast<std::uint64_t>(document.characterCount()));
+    try {
+        if (editor_.PlainText()) {
+            TextEncoding used = editor_.plainEncoding();
+            savePlainText(name, document, editor_.plainEncoding(), used, work);
+            editor_.setPlainEncoding(used);
+        } else {
+            saveFileSafely(name, writeRtf(richDocumentOf(document, editor_.Font())));
+        }
+    } catch (const WorkCancelled&) {
+        return false;
     }
-    BusyCursor busy(bytes.size());
-    saveFileSafely(localName(fileName), bytes);
-    editor_.document()->setModified(false);
+    document.setModified(false);
+    return true;
 }
 
 } // namespace quillon

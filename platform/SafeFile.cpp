@@ -37,6 +37,19 @@ bool writeAllAt(int fd, std::string_view bytes, off_t offset) {
     return true;
 }
 
+// Writes every piece the source gives, from the start of the file; `end` is where the last one
+// ended. False when writing failed.
+bool writePieces(int fd, const PieceSource& next, off_t& end) {
+    end = 0;
+    for (std::string_view piece = next(); !piece.empty(); piece = next()) {
+        if (!writeAllAt(fd, piece, end)) {
+            return false;
+        }
+        end += static_cast<off_t>(piece.size());
+    }
+    return true;
+}
+
 // Reads to the end, failing once more than `limit` bytes came.
 bool readAll(int fd, std::string& out, std::size_t limit) {
     char buffer[1 << 16];
@@ -178,7 +191,7 @@ void removeStaleTemporaries(const std::string& folder, const std::string& name) 
 
 // Overwrites the file in place, so that every hard link and the owner stay. The old contents
 // are copied aside first and written back if the new ones cannot be written whole.
-WriteOutcome overwriteInPlace(const std::string& target, std::string_view bytes) {
+WriteOutcome overwriteInPlace(const std::string& target, const PieceSource& next) {
     Descriptor file(::open(target.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (!file.valid()) {
         return WriteOutcome::cannotCreate;
@@ -197,18 +210,25 @@ WriteOutcome overwriteInPlace(const std::string& target, std::string_view bytes)
         return WriteOutcome::failed;
     }
 
-    const auto newSize = static_cast<off_t>(bytes.size());
-    if (writeAllAt(file.get(), bytes, 0) && ::ftruncate(file.get(), newSize) == 0 &&
-        ::fsync(file.get()) == 0) {
-        return WriteOutcome::written;
+    const auto restore = [&] {
+        const bool restored = writeAllAt(file.get(), old, 0) &&
+                              ::ftruncate(file.get(), static_cast<off_t>(old.size())) == 0 &&
+                              ::fsync(file.get()) == 0;
+        if (!restored) {
+            copy.keep(); // the only whole copy of the old contents
+        }
+    };
+    off_t newSize = 0;
+    try {
+        if (writePieces(file.get(), next, newSize) && ::ftruncate(file.get(), newSize) == 0 &&
+            ::fsync(file.get()) == 0) {
+            return WriteOutcome::written;
+        }
+    } catch (...) {
+        restore();
+        throw;
     }
-
-    const bool restored = writeAllAt(file.get(), old, 0) &&
-                          ::ftruncate(file.get(), static_cast<off_t>(old.size())) == 0 &&
-                          ::fsync(file.get()) == 0;
-    if (!restored) {
-        copy.keep(); // the only whole copy of the old contents
-    }
+    restore();
     return WriteOutcome::failed;
 }
 
@@ -256,13 +276,13 @@ std::size_t largestReadableFile() {
     return limit;
 }
 
-FileContents readRegularFile(const std::string& path) {
-    FileContents contents;
+OpenedFile openRegularFile(const std::string& path) {
+    OpenedFile file;
     const auto fail = [&](ReadOutcome outcome) {
-        contents.outcome = outcome;
-        contents.error = errno;
-        contents.bytes.clear();
-        return std::move(contents);
+        file.outcome = outcome;
+        file.error = errno;
+        file.fd.reset();
+        return std::move(file);
     };
     // Looking before opening keeps a device from being opened at all, and a pipe from blocking.
     struct stat status {};
@@ -273,29 +293,55 @@ FileContents readRegularFile(const std::string& path) {
         errno = EINVAL;
         return fail(ReadOutcome::cannotOpen);
     }
-    Descriptor fd(retryingOnInterrupt(
+    file.fd.reset(retryingOnInterrupt(
         [&] { return ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); }));
-    if (!fd.valid()) {
+    if (!file.fd.valid()) {
         return fail(errno == ENOENT ? ReadOutcome::missing : ReadOutcome::cannotOpen);
     }
     // The name may have been given to something else in between.
-    if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (::fstat(file.fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         errno = EINVAL;
         return fail(ReadOutcome::cannotOpen);
     }
-    const std::size_t limit = largestReadableFile();
-    if (static_cast<std::uint64_t>(status.st_size) > limit) {
+    if (static_cast<std::uint64_t>(status.st_size) > largestReadableFile()) {
         errno = EFBIG;
         return fail(ReadOutcome::cannotOpen);
     }
-    contents.bytes.reserve(static_cast<std::size_t>(status.st_size));
-    if (!readAll(fd.get(), contents.bytes, limit)) {
-        return fail(ReadOutcome::cannotRead);
+    file.size = static_cast<std::uint64_t>(status.st_size);
+    return file;
+}
+
+FileContents readRegularFile(const std::string& path) {
+    FileContents contents;
+    OpenedFile file = openRegularFile(path);
+    if (file.outcome != ReadOutcome::read) {
+        contents.outcome = file.outcome;
+        contents.error = file.error;
+        return contents;
+    }
+    contents.bytes.reserve(static_cast<std::size_t>(file.size));
+    if (!readAll(file.fd.get(), contents.bytes, largestReadableFile())) {
+        contents.outcome = ReadOutcome::cannotRead;
+        contents.error = errno;
+        contents.bytes.clear();
     }
     return contents;
 }
 
 WriteOutcome writeFileAtomically(const std::string& path, std::string_view bytes,
+                                 mode_t newFileMode) {
+    bool given = false;
+    return writeFileAtomically(
+        path,
+        [&] {
+            const std::string_view piece = given ? std::string_view() : bytes;
+            given = true;
+            return piece;
+        },
+        newFileMode);
+}
+
+WriteOutcome writeFileAtomically(const std::string& path, const PieceSource& next,
                                  mode_t newFileMode) {
     // A file-size limit must fail the write, not end the program.
     static std::once_flag ignoreFileSizeSignal;
@@ -326,7 +372,7 @@ WriteOutcome writeFileAtomically(const std::string& path, std::string_view bytes
 
     removeStaleTemporaries(folder, name);
     if (exists && existing.st_nlink > 1) {
-        return overwriteInPlace(target, bytes);
+        return overwriteInPlace(target, next);
     }
 
     TemporaryFile temporary(folder, name);
@@ -343,12 +389,13 @@ WriteOutcome writeFileAtomically(const std::string& path, std::string_view bytes
             ::fchown(temporary.fd(), existing.st_uid, existing.st_gid) != 0) {
             // A new file could not carry the old owner, so the old file is written instead.
             temporary.close();
-            return overwriteInPlace(target, bytes);
+            return overwriteInPlace(target, next);
         }
         mode = existing.st_mode & 07777;
     }
+    off_t size = 0;
     const bool written = ::fchmod(temporary.fd(), mode) == 0 &&
-                         writeAllAt(temporary.fd(), bytes, 0) && ::fsync(temporary.fd()) == 0;
+                         writePieces(temporary.fd(), next, size) && ::fsync(temporary.fd()) == 0;
     if (!written || ::rename(temporary.path().c_str(), target.c_str()) != 0) {
         return WriteOutcome::failed;
     }
@@ -384,7 +431,16 @@ std::string readWholeFile(const std::string& fileName) {
 }
 
 void saveFileSafely(const std::string& fileName, std::string_view bytes) {
-    switch (writeFileAtomically(fileName, bytes)) {
+    bool given = false;
+    saveFileSafely(fileName, [&] {
+        const std::string_view piece = given ? std::string_view() : bytes;
+        given = true;
+        return piece;
+    });
+}
+
+void saveFileSafely(const std::string& fileName, const PieceSource& next) {
+    switch (writeFileAtomically(fileName, next)) {
     case WriteOutcome::written:
         return;
     case WriteOutcome::failed:

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -17,6 +19,11 @@ public:
     ~Descriptor() { reset(); }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        reset(other.release());
+        return *this;
+    }
 
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
@@ -61,6 +68,18 @@ struct FileContents {
     int error = 0; // errno of the failure, 0 when there is none
 };
 
+// A regular file opened for reading, or why it could not be; error is the errno of the failure.
+struct OpenedFile {
+    ReadOutcome outcome = ReadOutcome::read;
+    Descriptor fd;
+    std::uint64_t size = 0;
+    int error = 0;
+};
+
+// Opens a regular file no larger than largestReadableFile() for reading, with the same checks as
+// readRegularFile; outcome is read when it is open.
+OpenedFile openRegularFile(const std::string& path);
+
 // Reads a regular file whole. Pipes, devices, sockets and folders are refused without being
 // waited on, and so is a file larger than largestReadableFile().
 FileContents readRegularFile(const std::string& path);
@@ -85,6 +104,15 @@ enum class WriteOutcome {
 WriteOutcome writeFileAtomically(const std::string& path, std::string_view bytes,
                                  mode_t newFileMode = 0666);
 
+// Gives the bytes to write a piece at a time: the next piece at each call, an empty one once all
+// were given. A piece stays valid until the next call. What the source throws ends the write
+// with the old file as it was, and reaches the caller.
+using PieceSource = std::function<std::string_view()>;
+
+// The same, writing the pieces as they come, so that the whole never has to be in memory.
+WriteOutcome writeFileAtomically(const std::string& path, const PieceSource& next,
+                                 mode_t newFileMode = 0666);
+
 // Creates the folder and any missing parents with `mode`; true when it exists afterwards.
 bool makeFolders(const std::string& folder, mode_t mode);
 
@@ -92,5 +120,6 @@ bool makeFolders(const std::string& folder, mode_t mode);
 // "Cannot create file %s" and "Failed to Save Stream".
 std::string readWholeFile(const std::string& fileName);
 void saveFileSafely(const std::string& fileName, std::string_view bytes);
+void saveFileSafely(const std::string& fileName, const PieceSource& next);
 
 } // namespace quillon

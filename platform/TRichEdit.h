@@ -18,11 +18,13 @@ public:
     explicit RichEditLines(TRichEdit& editor) : editor_(editor) {}
 
     // Replaces the whole text with the file's contents, read as plain text or as RTF according
-    // to the editor's mode. Fails with "Cannot open file %s" or "Failed to Load Stream".
-    void LoadFromFile(const QString& fileName);
+    // to the editor's mode. Fails with "Cannot open file %s" or "Failed to Load Stream". A long
+    // load shows its progress; false when a person cancelled it, with the editor as it was.
+    [[nodiscard]] bool LoadFromFile(const QString& fileName);
     // Writes the whole text, replacing the file only once the new one is complete. Fails with
-    // "Cannot create file %s" or "Failed to Save Stream".
-    void SaveToFile(const QString& fileName);
+    // "Cannot create file %s" or "Failed to Save Stream". A long save shows its progress; false
+    // when a person cancelled it, with the file as it was.
+    [[nodiscard]] bool SaveToFile(const QString& fileName);
     // Appends `line` as a new last line: never at the caret, leaving the selection as it is,
     // and beyond the reach of Undo.
     void Add(const QString& line);

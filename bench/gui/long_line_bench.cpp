@@ -109,7 +109,7 @@ void measure(const char* what, const QString& fileName, bool plain) {
     editor.SetPlainText(plain);
     Steps open;
     open.time([&] {
-        editor.Lines().LoadFromFile(fileName);
+        (void)editor.Lines().LoadFromFile(fileName);
         editor.viewport()->repaint();
     });
     std::printf("  open            %8.1f ms, processor %8.1f ms (%d blocks)\n", open.longest(),
@@ -131,7 +131,7 @@ void measure(const char* what, const QString& fileName, bool plain) {
                 scroll.longest());
 
     Steps save;
-    save.time([&] { editor.Lines().SaveToFile(fileName + QStringLiteral(".saved")); });
+    save.time([&] { (void)editor.Lines().SaveToFile(fileName + QStringLiteral(".saved")); });
     std::printf("  save            %8.1f ms, processor %8.1f ms\n", save.longest(),
                 save.longestProcessor());
     const double longest = std::max({open.longest(), scroll.longest(), save.longest()});

@@ -86,14 +86,14 @@ int main(int argc, char** argv) {
     editor.SetPlainText(false);
     QElapsedTimer timer;
     timer.start();
-    editor.Lines().LoadFromFile(name);
+    (void)editor.Lines().LoadFromFile(name);
     editor.viewport()->repaint();
     QApplication::processEvents();
     std::printf("open  %.1f MB with islands: %8.1f ms, peak memory %.0f MB (%.0f MB before)\n",
                 megabytes, double(timer.nsecsElapsed()) / 1e6, peakMegabytes(), peakBefore);
 
     timer.start();
-    editor.Lines().SaveToFile(folder.filePath(QStringLiteral("saved.rtf")));
+    (void)editor.Lines().SaveToFile(folder.filePath(QStringLiteral("saved.rtf")));
     std::printf("save unchanged:             %8.1f ms\n", double(timer.nsecsElapsed()) / 1e6);
 
     editor.moveCursor(QTextCursor::Start);

@@ -77,7 +77,7 @@ void measureTyping(const char* mode, const QString& fileName, bool plain) {
     Form1->re1->SetPlainText(plain);
     QElapsedTimer load;
     load.start();
-    Form1->re1->Lines().LoadFromFile(fileName);
+    (void)Form1->re1->Lines().LoadFromFile(fileName);
     QApplication::processEvents();
     const double megabytes = double(QFileInfo(fileName).size()) / 1e6;
     std::printf("open %-5s %.1f MB in re1: %8.1f ms, peak memory %.0f MB (%.1f x the file)\n", mode,

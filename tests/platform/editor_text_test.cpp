@@ -131,11 +131,11 @@ private slots:
         for (const bool plain : {true, false}) {
             QVERIFY(writeBytes(name, bytes));
             editor->SetPlainText(plain);
-            editor->Lines().LoadFromFile(name);
+            QVERIFY(editor->Lines().LoadFromFile(name));
             // No character starts a line of its own.
             QCOMPARE(editor->document()->blockCount(), 4);
             editor->SetPlainText(true);
-            editor->Lines().SaveToFile(name);
+            QVERIFY(editor->Lines().SaveToFile(name));
             QCOMPARE(fileBytes(name), bytes);
             // Setting the text it gave keeps it as well.
             const QString text = editor->Text();
@@ -149,7 +149,7 @@ private slots:
         editor->SetWordWrap(false);
         const QString name = folder.filePath(QStringLiteral("marks.txt"));
         QVERIFY(writeBytes(name, "ab" + utf8Of(0x2028) + "cd" + utf8Of(0xfffc) + "ef"));
-        editor->Lines().LoadFromFile(name);
+        QVERIFY(editor->Lines().LoadFromFile(name));
         QCOMPARE(editor->document()->blockCount(), 1);
         QTest::qWait(0);
         const QTextBlock block = editor->document()->firstBlock();
@@ -217,14 +217,24 @@ private slots:
         const QString name = folder.filePath(QStringLiteral("long.txt"));
         QVERIFY(writeBytes(name, bytes));
         editor->SetPlainText(plain);
-        editor->Lines().LoadFromFile(name);
+        QVERIFY(editor->Lines().LoadFromFile(name));
         for (QTextBlock block = editor->document()->begin(); block.isValid();
              block = block.next()) {
             QVERIFY2(block.length() <= 4001, "a piece is too long to lay out quickly");
         }
         COMPARE_TEXT(editor->Text(), QString::fromUtf8(bytes));
+        // Taken a part at a time, as a long save takes it, the text is the same.
+        const QTextDocument& document = *editor->document();
+        for (const int partLength : {1, 777, 5000}) {
+            QString joined;
+            EditorTextParts parts(document, partLength);
+            while (const std::optional<QString> part = parts.next()) {
+                joined += *part;
+            }
+            COMPARE_TEXT(joined, editorText(document, 0, document.characterCount() - 1, "\n"));
+        }
         editor->SetPlainText(true);
-        editor->Lines().SaveToFile(name);
+        QVERIFY(editor->Lines().SaveToFile(name));
         QCOMPARE(fileBytes(name), bytes);
     }
 
@@ -346,9 +356,9 @@ private slots:
         QVERIFY(writeBytes(name, QByteArray::fromStdString(rtf)));
 
         editor->SetPlainText(false);
-        editor->Lines().LoadFromFile(name);
+        QVERIFY(editor->Lines().LoadFromFile(name));
         QVERIFY(editor->document()->blockCount() > 5);
-        editor->Lines().SaveToFile(name);
+        QVERIFY(editor->Lines().SaveToFile(name));
         const auto original = readRtf(rtf);
         const auto written = readRtf(fileBytes(name).toStdString());
         QVERIFY(original && written);

@@ -62,20 +62,20 @@ private slots:
         QFETCH(QByteArray, bytes);
         const QString name = folder.filePath(QStringLiteral("plain.txt"));
         QVERIFY(writeBytes(name, bytes));
-        editor->Lines().LoadFromFile(name);
-        editor->Lines().SaveToFile(name);
+        QVERIFY(editor->Lines().LoadFromFile(name));
+        QVERIFY(editor->Lines().SaveToFile(name));
         QCOMPARE(fileBytes(name), withCrLfBreaks(bytes));
     }
 
     void aClearedEditorHoldsANewDocumentWrittenAsUtf8() {
         const QString name = folder.filePath(QStringLiteral("legacy.txt"));
         QVERIFY(writeBytes(name, "caf\xe9\r\n"));
-        editor->Lines().LoadFromFile(name);
-        editor->Lines().SaveToFile(name);
+        QVERIFY(editor->Lines().LoadFromFile(name));
+        QVERIFY(editor->Lines().SaveToFile(name));
         QCOMPARE(fileBytes(name), QByteArray("caf\xe9\r\n"));
         editor->Clear();
         editor->SetText(QString::fromUtf8("\xc3\xa9"));
-        editor->Lines().SaveToFile(name);
+        QVERIFY(editor->Lines().SaveToFile(name));
         QCOMPARE(fileBytes(name), QByteArray("\xc3\xa9"));
     }
 
@@ -90,8 +90,8 @@ private slots:
                 bytes += pick == 0 ? '\r' : pick == 1 ? '\n' : pick == 2 ? '\0' : char(random());
             }
             QVERIFY(writeBytes(name, bytes));
-            editor->Lines().LoadFromFile(name);
-            editor->Lines().SaveToFile(name);
+            QVERIFY(editor->Lines().LoadFromFile(name));
+            QVERIFY(editor->Lines().SaveToFile(name));
             QCOMPARE(fileBytes(name), withCrLfBreaks(bytes));
         }
     }
@@ -99,7 +99,7 @@ private slots:
     void aZeroByteStaysInTheTextAsAVisibleCharacter() {
         const QString name = folder.filePath(QStringLiteral("zero.txt"));
         QVERIFY(writeBytes(name, QByteArray("ab\0cd", 5)));
-        editor->Lines().LoadFromFile(name);
+        QVERIFY(editor->Lines().LoadFromFile(name));
         QCOMPARE(editor->Text().size(), 5);
         QCOMPARE(editor->Text().at(2), QChar(0));
     }
@@ -111,7 +111,7 @@ private slots:
                    "\\f0\\fs24 plain {\\b bold} {\\i\\cf1 red} \\ul under\\ulnone\\par"
                    "\\qc centred\\par}");
         editor->SetPlainText(false);
-        editor->Lines().LoadFromFile(name);
+        QVERIFY(editor->Lines().LoadFromFile(name));
         QCOMPARE(editor->Text(), QStringLiteral("plain bold red under\r\ncentred\r\n"));
 
         QTextCursor cursor(editor->document());
@@ -123,7 +123,7 @@ private slots:
 
         const auto original = readRtf(fileBytes(name).toStdString());
         const QString copy = folder.filePath(QStringLiteral("copy.rtf"));
-        editor->Lines().SaveToFile(copy);
+        QVERIFY(editor->Lines().SaveToFile(copy));
         const auto written = readRtf(fileBytes(copy).toStdString());
         QVERIFY(original && written);
         QCOMPARE(written->paragraphs.size(), original->paragraphs.size());
@@ -148,20 +148,20 @@ private slots:
         const QString name = folder.filePath(QStringLiteral("not.rtf"));
         QVERIFY(writeBytes(name, "just words\r\n"));
         editor->SetPlainText(false);
-        editor->Lines().LoadFromFile(name);
+        QVERIFY(editor->Lines().LoadFromFile(name));
         QCOMPARE(editor->Text(), QStringLiteral("just words\r\n"));
     }
 
     void failuresCarryTheirMessages() {
         const QString missing = folder.filePath(QStringLiteral("missing.txt"));
-        QCOMPARE(failureOf([&] { editor->Lines().LoadFromFile(missing); }),
+        QCOMPARE(failureOf([&] { (void)editor->Lines().LoadFromFile(missing); }),
                  QStringLiteral("Cannot open file ") + missing);
-        QCOMPARE(failureOf([&] { editor->Lines().LoadFromFile(folder.path()); }),
+        QCOMPARE(failureOf([&] { (void)editor->Lines().LoadFromFile(folder.path()); }),
                  QStringLiteral("Cannot open file ") + folder.path());
         const QString nowhere = folder.filePath(QStringLiteral("no/such/folder.txt"));
-        QCOMPARE(failureOf([&] { editor->Lines().SaveToFile(nowhere); }),
+        QCOMPARE(failureOf([&] { (void)editor->Lines().SaveToFile(nowhere); }),
                  QStringLiteral("Cannot create file ") + nowhere);
-        QCOMPARE(failureOf([&] { editor->Lines().SaveToFile(QString()); }),
+        QCOMPARE(failureOf([&] { (void)editor->Lines().SaveToFile(QString()); }),
                  QStringLiteral("Cannot create file "));
     }
 
@@ -174,7 +174,7 @@ private slots:
         {
             test::FileSizeLimit limit(4096);
             QVERIFY(limit.active());
-            failure = failureOf([&] { editor->Lines().SaveToFile(name); });
+            failure = failureOf([&] { (void)editor->Lines().SaveToFile(name); });
         }
         QCOMPARE(failure, QStringLiteral("Failed to Save Stream"));
         QCOMPARE(fileBytes(name), old);
@@ -191,7 +191,7 @@ private slots:
         QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0640), 0);
         QCOMPARE(::symlink("target.txt", QFile::encodeName(link).constData()), 0);
         editor->SetText(QStringLiteral("new"));
-        editor->Lines().SaveToFile(link);
+        QVERIFY(editor->Lines().SaveToFile(link));
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(fileBytes(target), QByteArray("new"));
         struct stat status {};

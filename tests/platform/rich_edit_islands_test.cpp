@@ -166,9 +166,9 @@ private slots:
         QFETCH(QString, file);
         const auto original = readRtf(fileBytes(file).toStdString());
         QVERIFY(original);
-        editor->Lines().LoadFromFile(file);
+        QVERIFY(editor->Lines().LoadFromFile(file));
         const QString copy = folder.filePath(QStringLiteral("copy.rtf"));
-        editor->Lines().SaveToFile(copy);
+        QVERIFY(editor->Lines().SaveToFile(copy));
         const auto saved = readRtf(fileBytes(copy).toStdString());
         QVERIFY(saved);
         QVERIFY2(*saved == *original, firstDifference(*original, *saved).constData());
@@ -193,7 +193,7 @@ private slots:
     void editsAroundIslandsKeepThem() {
         QFETCH(QString, file);
         const auto original = readRtf(fileBytes(file).toStdString());
-        editor->Lines().LoadFromFile(file);
+        QVERIFY(editor->Lines().LoadFromFile(file));
         editor->widget()->show();
         QVERIFY(QTest::qWaitForWindowExposed(editor->widget()));
 
@@ -237,7 +237,7 @@ private slots:
         }
 
         const QString copy = folder.filePath(QStringLiteral("edited.rtf"));
-        editor->Lines().SaveToFile(copy);
+        QVERIFY(editor->Lines().SaveToFile(copy));
         const auto saved = readRtf(fileBytes(copy).toStdString());
         QVERIFY(saved);
         QVERIFY(islandRtfOf(*saved) == islandRtfOf(*original));
@@ -270,12 +270,12 @@ private slots:
         QFETCH(int, key);
         const QString name = folder.filePath(QStringLiteral("picture.rtf"));
         QVERIFY(writeBytes(name, "{\\rtf1\\ansi a" + redPictureRtf(600, 300) + "b\\par}"));
-        editor->Lines().LoadFromFile(name);
+        QVERIFY(editor->Lines().LoadFromFile(name));
         QTextCursor cursor(editor->document());
         cursor.setPosition(caret);
         editor->setTextCursor(cursor);
         QTest::keyClick(editor->widget(), Qt::Key(key));
-        editor->Lines().SaveToFile(name);
+        QVERIFY(editor->Lines().SaveToFile(name));
         QVERIFY(!fileBytes(name).contains("\\pict"));
         const auto saved = readRtf(fileBytes(name).toStdString());
         QVERIFY(saved && islandRtfOf(*saved).empty());
@@ -297,12 +297,12 @@ private slots:
         const QString name = folder.filePath(QStringLiteral("picture.rtf"));
         const QByteArray picture = redPictureRtf(600, 300);
         QVERIFY(writeBytes(name, "{\\rtf1\\ansi a" + picture + "b\\par}"));
-        editor->Lines().LoadFromFile(name);
+        QVERIFY(editor->Lines().LoadFromFile(name));
         QTextCursor cursor(editor->document());
         cursor.setPosition(caret);
         editor->setTextCursor(cursor);
         QTest::keyClicks(editor->widget(), QStringLiteral("xy"));
-        editor->Lines().SaveToFile(name);
+        QVERIFY(editor->Lines().SaveToFile(name));
         QCOMPARE(fileBytes(name).count(picture), 1);
         const auto saved = readRtf(fileBytes(name).toStdString());
         QVERIFY(saved);
@@ -315,7 +315,7 @@ private slots:
         const QString name = folder.filePath(QStringLiteral("link.rtf"));
         QVERIFY(writeBytes(name, "{\\rtf1\\ansi see {\\field{\\*\\fldinst HYPERLINK "
                                  "\"https://example.org/\"}{\\fldrslt here}}\\par}"));
-        editor->Lines().LoadFromFile(name);
+        QVERIFY(editor->Lines().LoadFromFile(name));
         const int link = positionOfText(*editor->document(), QStringLiteral("here"));
         QTextCursor cursor(editor->document());
         cursor.setPosition(link + 1);
@@ -325,7 +325,7 @@ private slots:
         QTest::keyClicks(editor->widget(), QStringLiteral("!"));
         editor->moveCursor(QTextCursor::EndOfBlock);
         QTest::keyClicks(editor->widget(), QStringLiteral(" now"));
-        editor->Lines().SaveToFile(name);
+        QVERIFY(editor->Lines().SaveToFile(name));
         const auto saved = readRtf(fileBytes(name).toStdString());
         QVERIFY(saved);
         QString linked;
@@ -356,7 +356,7 @@ private slots:
         QFETCH(QString, text);
         const QString name = folder.filePath(QStringLiteral("islands.rtf"));
         QVERIFY(writeBytes(name, "{\\rtf1\\ansi " + rtf + "}"));
-        editor->Lines().LoadFromFile(name);
+        QVERIFY(editor->Lines().LoadFromFile(name));
         editor->SelectAll();
         editor->CopyToClipboard();
         QCOMPARE(QApplication::clipboard()->text(),
@@ -379,12 +379,12 @@ private slots:
         QFETCH(QByteArray, kept);
         const QString name = folder.filePath(QStringLiteral("old.rtf"));
         QVERIFY(writeBytes(name, rtf));
-        editor->Lines().LoadFromFile(name);
-        editor->Lines().SaveToFile(name);
+        QVERIFY(editor->Lines().LoadFromFile(name));
+        QVERIFY(editor->Lines().SaveToFile(name));
         QVERIFY(fileBytes(name).contains(kept));
         editor->Clear();
         QTest::keyClicks(editor->widget(), QStringLiteral("new"));
-        editor->Lines().SaveToFile(name);
+        QVERIFY(editor->Lines().SaveToFile(name));
         QVERIFY(!fileBytes(name).contains(kept));
         QVERIFY(fileBytes(name).contains("new"));
     }
@@ -393,7 +393,7 @@ private slots:
         const QString name = folder.filePath(QStringLiteral("picture.rtf"));
         // 600 x 300 twips are 40 x 20 pixels at 96 dots per inch.
         QVERIFY(writeBytes(name, "{\\rtf1\\ansi a" + redPictureRtf(600, 300) + "b\\par}"));
-        editor->Lines().LoadFromFile(name);
+        QVERIFY(editor->Lines().LoadFromFile(name));
         editor->widget()->show();
         QVERIFY(QTest::qWaitForWindowExposed(editor->widget()));
         const QImage shown = editor->viewport()->grab().toImage();
@@ -441,7 +441,7 @@ private slots:
             QVERIFY(shown.height() > 0);
         }
 
-        editor->Lines().LoadFromFile(name);
+        QVERIFY(editor->Lines().LoadFromFile(name));
         editor->widget()->show();
         QVERIFY(QTest::qWaitForWindowExposed(editor->widget()));
         QVERIFY(!editor->viewport()->grab().isNull());
@@ -466,7 +466,7 @@ private slots:
     void corpusPicturesAndTablesAreShown() {
         QFETCH(QString, file);
         editor->widget()->resize(800, 600);
-        editor->Lines().LoadFromFile(file);
+        QVERIFY(editor->Lines().LoadFromFile(file));
         editor->widget()->show();
         QVERIFY(QTest::qWaitForWindowExposed(editor->widget()));
         const QImage shown = editor->viewport()->grab().toImage();

@@ -126,7 +126,7 @@ private slots:
         editor.SetText(QStringLiteral("kept"));
         // Reading a pipe with no writer or a device without end would never return.
         ::alarm(20);
-        const QString failure = failureOf([&] { editor.Lines().LoadFromFile(name); });
+        const QString failure = failureOf([&] { (void)editor.Lines().LoadFromFile(name); });
         ::alarm(0);
         if (listening >= 0) {
             ::close(listening);

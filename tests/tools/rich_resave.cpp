@@ -19,8 +19,10 @@ int main(int argc, char** argv) {
         quillon::TRichEdit editor;
         editor.SetPlainText(false);
         try {
-            editor.Lines().LoadFromFile(QString::fromLocal8Bit(argv[i]));
-            editor.Lines().SaveToFile(QString::fromLocal8Bit(argv[i + 1]));
+            if (!editor.Lines().LoadFromFile(QString::fromLocal8Bit(argv[i])) ||
+                !editor.Lines().SaveToFile(QString::fromLocal8Bit(argv[i + 1]))) {
+                status = 1;
+            }
         } catch (const std::exception& failure) {
             std::fprintf(stderr, "%s: %s\n", argv[i], failure.what());
             status = 1;
