@@ -30,6 +30,7 @@ public:
 
     // Records that `done` of the total is done. False once a person has pressed Cancel.
     [[nodiscard]] bool advance(std::uint64_t done);
+    std::uint64_t total() const { return total_; }
 
 private:
     QWidget* owner_;

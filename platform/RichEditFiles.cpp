@@ -119,7 +119,11 @@ bool RichEditLines::LoadFromFile(const QString& fileName) {
         }
         if (rich) {
             std::string().swap(bytes);
-            fillTextDocument(*document, *rich);
+            fillTextDocument(*document, *rich, [&](double shown) {
+                if (!work.advance(size + static_cast<std::uint64_t>(shown * double(size)))) {
+                    throw WorkCancelled();
+                }
+            });
         } else {
             encoding = fillPlainText(*document, bytes, work, bytes.size());
         }
@@ -143,7 +147,13 @@ bool RichEditLines::SaveToFile(const QString& fileName) {
             savePlainText(name, document, editor_.plainEncoding(), used, work);
             editor_.setPlainEncoding(used);
         } else {
-            saveFileSafely(name, writeRtf(richDocumentOf(document, editor_.Font())));
+            // Gathering the formatted runs is most of the work.
+            const RichDocument rich = richDocumentOf(document, editor_.Font(), [&](double done) {
+                if (!work.advance(static_cast<std::uint64_t>(done * double(work.total())))) {
+                    throw WorkCancelled();
+                }
+            });
+            saveFileSafely(name, writeRtf(rich));
         }
     } catch (const WorkCancelled&) {
         return false;

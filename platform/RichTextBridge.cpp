@@ -70,16 +70,24 @@ void appendRunsOf(const QTextFragment& piece, FormatsOfDocument& formats, std::v
     textUpTo(text.size());
 }
 
+// How many paragraphs go between two reports of progress.
+constexpr int progressInterval = 512;
+
 } // namespace
 
-void fillTextDocument(QTextDocument& target, const RichDocument& source) {
+void fillTextDocument(QTextDocument& target, const RichDocument& source,
+                      const WorkProgress& progress) {
     showIslandsIn(target);
     target.setProperty(headerProperty,
                        QVariant::fromValue(std::make_shared<const DocumentHeader>(source.header)));
     QTextCursor cursor(&target);
     cursor.beginEditBlock();
     bool first = true;
+    std::size_t done = 0;
     for (const Paragraph& paragraph : source.paragraphs) {
+        if (progress && ++done % progressInterval == 0) {
+            progress(double(done) / double(source.paragraphs.size()));
+        }
         if (first) {
             cursor.setBlockFormat(blockFormatOf(paragraph.format));
         } else {
@@ -99,13 +107,18 @@ void fillTextDocument(QTextDocument& target, const RichDocument& source) {
     cursor.endEditBlock();
 }
 
-RichDocument richDocumentOf(const QTextDocument& source, const QFont& defaultFont) {
+RichDocument richDocumentOf(const QTextDocument& source, const QFont& defaultFont,
+                            const WorkProgress& progress) {
     RichDocument document;
     FormatsOfDocument formats(defaultFont);
     if (const auto header = headerOf(source)) {
         document.header = *header;
     }
+    int done = 0;
     for (QTextBlock block = source.begin(); block.isValid(); block = block.next()) {
+        if (progress && ++done % progressInterval == 0) {
+            progress(double(done) / double(source.blockCount()));
+        }
         // A very long paragraph is shown in pieces; the pieces join into one.
         const bool continued = continuesLine(block);
         Paragraph paragraph;

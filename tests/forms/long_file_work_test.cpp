@@ -25,21 +25,20 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A clock that stands still unless the test moves it.
+// A clock that the test moves, and on which every look costs `lookTime`.
 std::chrono::steady_clock::time_point fakeNow;
+std::chrono::milliseconds lookTime{0};
 std::chrono::steady_clock::time_point fakeClock() {
-    return fakeNow;
-}
-// A clock on which every look costs a second.
-std::chrono::steady_clock::time_point slowClock() {
-    fakeNow += 1s;
+    fakeNow += lookTime;
     return fakeNow;
 }
 
 class InstalledClock final {
 public:
-    explicit InstalledClock(quillon::LongWork::Clock clock)
-        : previous_(quillon::LongWork::installClock(clock)) {}
+    explicit InstalledClock(std::chrono::milliseconds eachLook)
+        : previous_(quillon::LongWork::installClock(&fakeClock)) {
+        lookTime = eachLook;
+    }
     ~InstalledClock() { quillon::LongWork::installClock(previous_); }
     InstalledClock(const InstalledClock&) = delete;
     InstalledClock& operator=(const InstalledClock&) = delete;
@@ -73,12 +72,16 @@ struct Observed {
 };
 
 // Reads the real file in small pieces, each taking `pieceTime` on the fake clock, and presses
-// Cancel in the progress window once `cancelAt` pieces were read (never when 0).
+// Cancel in the progress window once `cancelAt` pieces were read (never when 0). Once the file is
+// read, every look at the clock takes `lookTimeAfter`.
 class SlowReading final : public quillon::FileReading {
 public:
     SlowReading(std::unique_ptr<quillon::FileReading> file, std::chrono::milliseconds pieceTime,
-                int cancelAt, Observed& observed)
-        : pieceTime_(pieceTime), cancelAt_(cancelAt), observed_(observed) {
+                int cancelAt, std::chrono::milliseconds lookTimeAfter, Observed& observed)
+        : pieceTime_(pieceTime)
+        , cancelAt_(cancelAt)
+        , lookTimeAfter_(lookTimeAfter)
+        , observed_(observed) {
         while (file->readNext(bytes_)) {
         }
     }
@@ -96,6 +99,7 @@ public:
             }
         }
         if (offset_ == bytes_.size()) {
+            lookTime = lookTimeAfter_;
             return false;
         }
         const std::size_t piece = std::min<std::size_t>(4096, bytes_.size() - offset_);
@@ -111,23 +115,29 @@ private:
     std::size_t offset_ = 0;
     std::chrono::milliseconds pieceTime_;
     int cancelAt_;
+    std::chrono::milliseconds lookTimeAfter_;
     Observed& observed_;
 };
 
 class SlowReader final : public quillon::FileReader {
 public:
-    SlowReader(std::chrono::milliseconds pieceTime, int cancelAt, Observed& observed)
-        : pieceTime_(pieceTime), cancelAt_(cancelAt), observed_(observed) {}
+    SlowReader(std::chrono::milliseconds pieceTime, int cancelAt, Observed& observed,
+               std::chrono::milliseconds lookTimeAfter = 0ms)
+        : pieceTime_(pieceTime)
+        , cancelAt_(cancelAt)
+        , lookTimeAfter_(lookTimeAfter)
+        , observed_(observed) {}
 
     std::unique_ptr<quillon::FileReading> open(const std::string& fileName) override {
         return std::make_unique<SlowReading>(system_.open(fileName), pieceTime_, cancelAt_,
-                                             observed_);
+                                             lookTimeAfter_, observed_);
     }
 
 private:
     quillon::SystemFileReader system_;
     std::chrono::milliseconds pieceTime_;
     int cancelAt_;
+    std::chrono::milliseconds lookTimeAfter_;
     Observed& observed_;
 };
 
@@ -187,7 +197,7 @@ private slots:
         QFETCH(int, pieceMilliseconds);
         QFETCH(bool, shown);
         ProgramUnderTest program;
-        InstalledClock clock(&fakeClock);
+        InstalledClock clock(0ms);
         Observed observed;
         InstalledReader reader(std::make_unique<SlowReader>(
             std::chrono::milliseconds(pieceMilliseconds), 0, observed));
@@ -222,7 +232,7 @@ private slots:
         Form1->ApplyCompilerSubmenus(quillon::CompilerSubmenu::Pascal1);
         const QString caption = Form1->windowTitle();
 
-        InstalledClock clock(&fakeClock);
+        InstalledClock clock(0ms);
         Observed observed;
         InstalledReader reader(std::make_unique<SlowReader>(100ms, 10, observed));
         const QString big = program.scratch("big.rtf");
@@ -267,15 +277,23 @@ private slots:
         QVERIFY(!Form1->re1->document()->isModified());
     }
 
-    void cancellingALongSaveAsLeavesTheFilesAndTheCaption() {
+    void cancellingALongSaveAsLeavesTheFilesCaptionAndMode_data() {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("text") << 6 << "other.txt";
+        QTest::newRow("rich text") << 7 << "other.rtf";
+    }
+    void cancellingALongSaveAsLeavesTheFilesCaptionAndMode() {
+        QFETCH(int, entry);
+        QFETCH(QString, written);
         ProgramUnderTest program;
         const QByteArray old = "the old contents\r\n";
         const QString own = openedDocument(program, old);
         const QString caption = Form1->windowTitle();
         Form1->re1->SetText(QString::fromUtf8(linesOfText(3'000'000)));
-        QVERIFY(writeBytes(program.scratch("other.txt"), old));
+        QVERIFY(writeBytes(program.scratch(written), old));
 
-        InstalledClock clock(&slowClock);
+        InstalledClock clock(1s);
         bool pressed = false;
         QTimer::singleShot(0, [&] {
             if (QProgressDialog* progress = shownProgress()) {
@@ -283,17 +301,52 @@ private slots:
                 pressed = true;
             }
         });
-        program.dialogs().willChooseFile(program.scratch("other"), 6);
+        program.dialogs().willChooseFile(program.scratch("other"), entry);
         Form1->item("SaveAs1")->trigger();
 
         QVERIFY(pressed);
         QVERIFY(program.dialogs().errors.isEmpty());
-        QCOMPARE(fileBytes(program.scratch("other.txt")), old);
+        QCOMPARE(fileBytes(program.scratch(written)), old);
         QCOMPARE(fileBytes(own), old);
-        QCOMPARE(filesIn(program.scratch("")), (QStringList{"other.txt", "own.txt"}));
+        QCOMPARE(filesIn(program.scratch("")), (QStringList{written, "own.txt"}));
         QCOMPARE(Form1->windowTitle(), caption);
         QCOMPARE(Form1->currentFile, own);
+        QVERIFY(Form1->re1->PlainText());
         QVERIFY(Form1->re1->document()->isModified());
+    }
+
+    void aLongRichLoadShowsItsProgressWhileShowingTheTextAndCanBeCancelled() {
+        ProgramUnderTest program;
+        const QString own = openedDocument(program, "mine\r\n");
+        QByteArray rtf = "{\\rtf1\\ansi ";
+        for (int paragraph = 0; paragraph < 5000; ++paragraph) {
+            rtf += "{\\b bold} and plain\\par ";
+        }
+        const QString big = program.scratch("big.rtf");
+        QVERIFY(writeBytes(big, rtf + "}"));
+
+        // Read in a blink; showing the text is what takes long.
+        InstalledClock clock(0ms);
+        Observed observed;
+        InstalledReader reader(std::make_unique<SlowReader>(0ms, 0, observed, 1s));
+        QString label;
+        int shownAt = -1;
+        QTimer::singleShot(0, [&] {
+            if (QProgressDialog* progress = shownProgress()) {
+                label = progress->labelText();
+                shownAt = progress->value();
+                pressCancel(*progress);
+            }
+        });
+        open(program, big, 7);
+
+        QCOMPARE(observed.firstPieceWithProgress, 0);
+        QCOMPARE(label, QStringLiteral("Opening big.rtf"));
+        QVERIFY2(shownAt > 500, "the progress counts the reading as the first half");
+        QVERIFY(program.dialogs().errors.isEmpty());
+        QCOMPARE(Form1->re1->Text(), QStringLiteral("mine\r\n"));
+        QCOMPARE(Form1->currentFile, own);
+        QVERIFY(Form1->re1->PlainText());
     }
 };
 

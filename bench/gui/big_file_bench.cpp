@@ -1,0 +1,97 @@
+// Opening and saving a big plain text file in the real program under the offscreen platform, in
+// a release build: the time each takes and the memory it needs beside the file's size.
+//   big_file_bench [MiB]   (200 by default; the file is made in a temporary folder)
+#include "bench/gui/EditorMeasures.h"
+#include "forms/FormSet.h"
+#include "forms/Globals.h"
+#include "forms/Unit1.h"
+#include "platform/Application.h"
+#include "platform/TRichEdit.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+using quillon::bench::peakMegabytes;
+
+double residentMegabytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        }
+    }
+    return 0;
+}
+
+// Starts a new peak at the memory in use now.
+void resetPeak() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) {
+        clear.write("5");
+    }
+}
+
+// Lines of varied length, as source and prose have.
+QString textFile(const QTemporaryDir& folder, qint64 bytes) {
+    const QString name = folder.filePath(QStringLiteral("big.txt"));
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return name;
+    }
+    const QByteArray words = "The quick brown fox jumps over the lazy dog, again and again, ";
+    QByteArray chunk;
+    for (int line = 0; chunk.size() < (1 << 20); ++line) {
+        chunk += words.left(8 + line * 7 % words.size()) + QByteArray::number(line) + "\r\n";
+    }
+    for (qint64 written = 0; written < bytes; written += chunk.size()) {
+        file.write(chunk.left(qsizetype(std::min<qint64>(chunk.size(), bytes - written))));
+    }
+    return name;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir configHome;
+    qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
+    QApplication qtApplication(argc, argv);
+    quillon::Application application;
+    application.setTitle(QStringLiteral("Quillon"));
+    CreateForms();
+    QApplication::processEvents();
+
+    const double mebibytes = argc > 1 ? QByteArray(argv[1]).toDouble() : 200;
+    QTemporaryDir folder;
+    const QString name = textFile(folder, qint64(mebibytes * (1 << 20)));
+    const double fileMegabytes = double(QFileInfo(name).size()) / 1e6;
+
+    resetPeak();
+    const double before = residentMegabytes();
+    QElapsedTimer timer;
+    timer.start();
+    (void)Form1->re1->Lines().LoadFromFile(name);
+    QApplication::processEvents();
+    std::printf("open %.1f MB: %8.1f ms, peak memory %.0f MB (%.0f MB before; %.2f x the file)\n",
+                fileMegabytes, double(timer.nsecsElapsed()) / 1e6, peakMegabytes(), before,
+                peakMegabytes() / fileMegabytes);
+
+    resetPeak();
+    const double loaded = residentMegabytes();
+    timer.start();
+    (void)Form1->re1->Lines().SaveToFile(name);
+    std::printf("save %.1f MB: %8.1f ms, peak memory grew by %.0f MB (%.2f x the file)\n",
+                fileMegabytes, double(timer.nsecsElapsed()) / 1e6, peakMegabytes() - loaded,
+                (peakMegabytes() - loaded) / fileMegabytes);
+    DestroyForms();
+    return 0;
+}
