@@ -33,19 +33,29 @@ void TForm1::Open1Click() {
     if (!od1.Execute(this) || od1.FileName.isEmpty()) {
         return;
     }
-    // What a cancelled load puts back: the document's mode and the compiler submenus.
+    // A load that fails or is cancelled leaves the document as it was, so the mode and the
+    // compiler submenus go back to what they were: a Save must not write the old text in the
+    // mode of the file that was not opened.
     const bool plainBefore = re1->PlainText();
     const std::array<bool, 4> submenusBefore{Asembler1->isEnabled(), C1->isEnabled(),
                                              Pascal1->isEnabled(), BASIC1->isEnabled()};
-    const auto loaded = [&] {
-        if (re1->Lines().LoadFromFile(od1.FileName)) {
-            return true;
-        }
+    const auto restore = [&] {
         re1->SetPlainText(plainBefore);
         Asembler1->setEnabled(submenusBefore[0]);
         C1->setEnabled(submenusBefore[1]);
         Pascal1->setEnabled(submenusBefore[2]);
         BASIC1->setEnabled(submenusBefore[3]);
+    };
+    const auto loaded = [&] {
+        try {
+            if (re1->Lines().LoadFromFile(od1.FileName)) {
+                return true;
+            }
+        } catch (...) {
+            restore();
+            throw;
+        }
+        restore();
         return false;
     };
 

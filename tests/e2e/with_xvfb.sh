@@ -63,7 +63,7 @@ for attempt in 1 2; do
   status=0
   DISPLAY="$display" "$@" 2>&1 | tee "$server_dir/output" || status=$?
   if [ $status -eq 0 ] ||
-    { server_usable && ! grep -q "could not connect to display" "$server_dir/output"; }; then
+    { server_usable && ! grep -q "could not connect to display\|Can't open display" "$server_dir/output"; }; then
     exit $status
   fi
   echo "The X server on $display could not be reached (attempt $attempt); its log:" >&2

@@ -169,20 +169,33 @@ private slots:
         QVERIFY(program.dialogs().errors.isEmpty());
     }
 
-    void aFailedOpenKeepsTheCaptionAndTheDocumentsFile() {
+    void aFailedOpenKeepsTheDocumentItsFileAndItsMode_data() {
+        QTest::addColumn<QString>("missing");
+        QTest::addColumn<int>("entry");
+        QTest::newRow("pascal") << "missing.pas" << 2;
+        QTest::newRow("rich text") << "missing.rtf" << 7;
+    }
+    void aFailedOpenKeepsTheDocumentItsFileAndItsMode() {
+        QFETCH(QString, missing);
+        QFETCH(int, entry);
         ProgramUnderTest program;
         const QString own = program.scratch("own.txt");
         QVERIFY(writeBytes(own, "mine\r\n"));
         open(program, own, 8);
-        const QString missing = program.scratch("missing.pas");
-        open(program, missing, 2);
+        QTest::keyClicks(Form1->re1->widget(), QStringLiteral("more "));
+        open(program, program.scratch(missing), entry);
 
         QCOMPARE(program.dialogs().errors,
-                 QStringList{QStringLiteral("Cannot open file ") + missing + "."});
+                 QStringList{QStringLiteral("Cannot open file ") + program.scratch(missing) + "."});
         QCOMPARE(Form1->windowTitle(), QStringLiteral("Quillon - ") + own);
         QCOMPARE(Form1->currentFile, own);
-        QCOMPARE(Form1->re1->Text(), QStringLiteral("mine\r\n"));
-        QCOMPARE(Form1->od1.FilterIndex, 2);
+        QCOMPARE(Form1->re1->Text(), QStringLiteral("more mine\r\n"));
+        QCOMPARE(Form1->od1.FilterIndex, entry);
+        QCOMPARE(enabledSubmenus(), QStringList());
+        // Save writes the document as the plain text it is, not in the mode of the failed open.
+        QVERIFY(Form1->re1->PlainText());
+        QTest::keyClick(Form1->re1->widget(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(fileBytes(own), QByteArray("more mine\r\n"));
     }
 
     void htmlOpenAnsweredNoReadsIntoTheMainEditor_data() {

@@ -1,3 +1,4 @@
+#include "core/Failure.h"
 #include "forms/Globals.h"
 #include "forms/Unit1.h"
 #include "platform/FileReader.h"
@@ -141,6 +142,33 @@ private:
     Observed& observed_;
 };
 
+// Reads the first piece of a file, then fails as a disk that cannot be read does.
+class FailingReader final : public quillon::FileReader {
+    class Reading final : public quillon::FileReading {
+    public:
+        explicit Reading(std::unique_ptr<quillon::FileReading> file) : file_(std::move(file)) {}
+        std::uint64_t size() const override { return file_->size(); }
+        bool readNext(std::string& bytes) override {
+            if (!bytes.empty()) {
+                throw quillon::Failure("Failed to Load Stream");
+            }
+            bytes.append("a first piece\n");
+            return true;
+        }
+
+    private:
+        std::unique_ptr<quillon::FileReading> file_;
+    };
+
+public:
+    std::unique_ptr<quillon::FileReading> open(const std::string& fileName) override {
+        return std::make_unique<Reading>(system_.open(fileName));
+    }
+
+private:
+    quillon::SystemFileReader system_;
+};
+
 class InstalledReader final {
 public:
     explicit InstalledReader(std::unique_ptr<quillon::FileReader> reader)
@@ -252,6 +280,22 @@ private slots:
         QVERIFY(Form1->re1->PlainText());
         QCOMPARE(enabledSubmenus(), QStringList{"Pascal1"});
         QCOMPARE(shownProgress(), nullptr);
+    }
+
+    void aLoadThatFailsPartWayLeavesTheDocumentAndItsMode() {
+        ProgramUnderTest program;
+        const QString own = openedDocument(program, "mine\r\n");
+        const QString caption = Form1->windowTitle();
+        const QString unreadable = program.scratch("unreadable.rtf");
+        QVERIFY(writeBytes(unreadable, linesOfText(10'000)));
+        InstalledReader reader(std::make_unique<FailingReader>());
+        open(program, unreadable, 7);
+
+        QCOMPARE(program.dialogs().errors, QStringList{"Failed to Load Stream."});
+        QCOMPARE(Form1->re1->Text(), QStringLiteral("mine\r\n"));
+        QCOMPARE(Form1->windowTitle(), caption);
+        QCOMPARE(Form1->currentFile, own);
+        QVERIFY(Form1->re1->PlainText());
     }
 
     void aStreamedSaveThatFailsHalfWayLeavesTheOldFile() {
