@@ -1,5 +1,7 @@
 #include "platform/ToolRun.h"
 
+#include "platform/SafeFile.h"
+
 #include <QFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
@@ -130,10 +132,8 @@ void ToolRun::start() {
     }
     // The pipe closes when exec succeeds; only a failed start writes into it, at once.
     int childError = 0;
-    ssize_t got = 0;
-    do {
-        got = ::read(errorPipe[0], &childError, sizeof childError);
-    } while (got < 0 && errno == EINTR);
+    const ssize_t got =
+        retryingOnInterrupt([&] { return ::read(errorPipe[0], &childError, sizeof childError); });
     ::close(errorPipe[0]);
     if (got == sizeof childError) {
         ::waitpid(pid, nullptr, 0);
@@ -165,10 +165,8 @@ bool ToolRun::readOutput() {
         return false;
     }
     QByteArray bytes(readLimit, Qt::Uninitialized);
-    ssize_t got = 0;
-    do {
-        got = ::read(outputFd_, bytes.data(), static_cast<size_t>(bytes.size()));
-    } while (got < 0 && errno == EINTR);
+    const ssize_t got = retryingOnInterrupt(
+        [&] { return ::read(outputFd_, bytes.data(), static_cast<size_t>(bytes.size())); });
     if (got > 0) {
         bytes.truncate(got);
         emit output(bytes);
@@ -192,10 +190,7 @@ void ToolRun::reap() {
         return;
     }
     int status = 0;
-    pid_t got = 0;
-    do {
-        got = ::waitpid(pid_, &status, WNOHANG);
-    } while (got < 0 && errno == EINTR);
+    const pid_t got = retryingOnInterrupt([&] { return ::waitpid(pid_, &status, WNOHANG); });
     if (got == 0) {
         return;
     }
