@@ -13,6 +13,8 @@
 #include "core/rtf/RtfPicture.h"
 #include "core/rtf/RtfTokens.h"
 
+#include <utility>
+
 namespace quillon::rtf {
 
 namespace {
@@ -408,7 +410,7 @@ void Parser::finishTable(std::size_t trigger) {
 void Parser::rewind() {
     const std::size_t depth = table_.depth;
     while (stack_.size() > depth) {
-        cur_ = stack_.back();
+        cur_ = std::move(stack_.back());
         stack_.pop_back();
     }
     while (!keptGroups_.empty() && keptGroups_.back().depth > depth) {

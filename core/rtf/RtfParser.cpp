@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace quillon {
 
@@ -45,7 +46,7 @@ RichDocument Parser::read() {
     while (!stack_.empty()) {
         const std::size_t depth = stack_.size();
         const Dest closing = cur_.dest;
-        cur_ = stack_.back();
+        cur_ = std::move(stack_.back());
         stack_.pop_back();
         onTableGroupClosed(closing);
         while (!keptGroups_.empty() && keptGroups_.back().depth >= depth) {
@@ -505,7 +506,7 @@ bool Parser::closeGroup() {
         flushPending(); // half a surrogate pair never leaves its group
     }
     keepUnusedWords();
-    cur_ = stack_.back();
+    cur_ = std::move(stack_.back());
     stack_.pop_back();
     contentInGroup_ = true;
     onTableGroupClosed(closing);

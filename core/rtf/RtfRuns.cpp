@@ -4,6 +4,7 @@
 #include "core/rtf/RtfTokens.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quillon::rtf {
 
@@ -260,8 +261,8 @@ void Parser::resolveRun() {
         return;
     }
     flushRunText();
-    Run& run = runs_.emplace_back();
-    run.format = format;
+    // The next resolveRun() fills every member of format_ again.
+    runs_.emplace_back().format = std::move(format_);
     haveRun_ = true;
 }
 
