@@ -80,7 +80,7 @@ void Parser::keepDestination(Keep keep, const unsigned char* wordStart) {
     if (own && !table_.active) {
         forgetGroupWordsInPrologue();
     }
-    const unsigned char* groupEnd = findGroupEnd(p_, end_);
+    const unsigned char* groupEnd = findCurrentGroupEnd();
     p_ = groupEnd != nullptr ? groupEnd : end_;
     if (own && !table_.active) {
         keepWholeGroup(start, keep);

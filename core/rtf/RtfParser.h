@@ -118,6 +118,9 @@ class Parser {
 public:
     explicit Parser(std::string_view input);
     RichDocument read();
+    // After read(): whether the input may end inside the data of a \binN. When it does not, no
+    // \bin was cut short, and the input need not be scanned for one.
+    bool mayEndInBinary() const { return mayEndInBinary_; }
 
 private:
     // RtfParser.cpp
@@ -130,6 +133,8 @@ private:
     bool closeGroup(); // false when the document ended
     bool peekUd() const;
     std::size_t offset(const unsigned char* p) const { return static_cast<std::size_t>(p - begin_); }
+    // findGroupEnd() from p_, noting a group that runs to the end of the input.
+    const unsigned char* findCurrentGroupEnd();
 
     // RtfTextDecoding.cpp
     void onPlain(const unsigned char* text, std::size_t length);
@@ -207,6 +212,7 @@ private:
     std::size_t fontTableAt_ = npos;
     std::size_t colorTableAt_ = npos;
     bool contentInGroup_ = false; // text or an island came out since the current group opened
+    bool mayEndInBinary_ = false; // a \bin ran to the end, or a group skipped whole did
 
     std::vector<FontEntry> fonts_;
     std::unordered_map<int, std::size_t> fontIndex_; // font number -> index in fonts_
