@@ -105,7 +105,15 @@ private:
         int background;
     };
 
-    void collectTables();
+    // What the output is sized by.
+    struct Extent {
+        std::size_t textBytes = 0; // the runs' text and the islands' RTF
+        std::size_t runs = 0;
+    };
+
+    // The font and colour tables, and each run's entries in them. The document is large, so the
+    // same walk measures it.
+    Extent collectTables();
     void writeHeader();
     int freeFontNumber();
     int fontNumber(const CharFormat& format);
@@ -200,7 +208,7 @@ int Writer::colorIndex(const std::optional<std::uint32_t>& color, std::size_t fr
     return static_cast<int>(lastColor_);
 }
 
-void Writer::collectTables() {
+Writer::Extent Writer::collectTables() {
     if (sourceTables_) {
         int highest = -1;
         for (const FontDefinition& font : header_.fonts) {
@@ -223,8 +231,11 @@ void Writer::collectTables() {
     firstNewColor_ = colors_.size();
     bool coloured = false;
     bool automaticAfterColor = false;
+    Extent extent;
     for (const Paragraph& paragraph : document_.paragraphs) {
+        extent.runs += paragraph.runs.size();
         for (const Run& run : paragraph.runs) {
+            extent.textBytes += run.island ? run.island->rtf.size() : run.text.size();
             if (!run.text.empty() && !run.island) {
                 const CharFormat& format = run.format;
                 const int font = fontNumber(format);
@@ -248,6 +259,7 @@ void Writer::collectTables() {
             automaticColor_ = colorIndex(std::nullopt);
         }
     }
+    return extent;
 }
 
 void Writer::control(std::string_view word) {
@@ -599,15 +611,10 @@ void Writer::writeHeader() {
 std::string Writer::write() {
     cp1252Bytes_ = header_.codePage == 1252;
     unicodeSkip_ = std::clamp(header_.unicodeSkip, 0, 16);
-    collectTables();
-    std::size_t textSize = header_.fontTable.size() + header_.colorTable.size() + header_.prologue.size();
-    std::size_t runCount = 0;
-    for (const Paragraph& paragraph : document_.paragraphs) {
-        runCount += paragraph.runs.size();
-        for (const Run& run : paragraph.runs) {
-            textSize += run.island ? run.island->rtf.size() : run.text.size();
-        }
-    }
+    const Extent extent = collectTables();
+    const std::size_t textSize = extent.textBytes + header_.fontTable.size() +
+                                 header_.colorTable.size() + header_.prologue.size();
+    const std::size_t runCount = extent.runs;
     out_.reserve(textSize + textSize / 4 + runCount * 48 + document_.paragraphs.size() * 24 +
                  fonts_.size() * 64 + colors_.size() * 32 + 256);
     writeHeader();
