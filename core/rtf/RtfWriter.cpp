@@ -275,23 +275,22 @@ void Writer::control(std::string_view word, int value) {
     buffer[0] = '\\';
     std::memcpy(buffer + 1, word.data(), word.size());
     char* const digits = buffer + 1 + word.size();
-    const auto result = std::to_chars(digits, digits + 12, value);
-    out_.append(buffer, result.ptr);
+    const char* const end = std::to_chars(digits, digits + 12, value).ptr;
+    // A pointer and a length: the (iterator, iterator) form takes the slower general path.
+    out_.append(buffer, static_cast<std::size_t>(end - buffer));
     delimit_ = true;
 }
 
 void Writer::unicode(std::uint32_t unit) {
-    char buffer[16] = {'\\', 'u'};
+    constexpr std::size_t maxSkip = 16;
+    char buffer[16 + maxSkip] = {'\\', 'u'};
     const int value = unit < 0x8000 ? static_cast<int>(unit) : static_cast<int>(unit) - 0x10000;
-    char* const end = std::to_chars(buffer + 2, buffer + 14, value).ptr;
-    if (unicodeSkip_ == 0) {
-        out_.append(buffer, end);
-        delimit_ = true;
-        return;
-    }
-    out_.append(buffer, end);
-    out_.append(static_cast<std::size_t>(unicodeSkip_), '?');
-    delimit_ = false;
+    char* end = std::to_chars(buffer + 2, buffer + 14, value).ptr;
+    const auto skip = std::min(static_cast<std::size_t>(unicodeSkip_), maxSkip);
+    std::memset(end, '?', skip);
+    end += skip;
+    out_.append(buffer, static_cast<std::size_t>(end - buffer));
+    delimit_ = skip == 0;
 }
 
 void Writer::writeRaw(std::string_view rtf) {
