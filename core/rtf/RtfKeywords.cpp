@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 
 namespace quillon::rtf {
@@ -366,7 +367,7 @@ public:
             const Slot& candidate = slots_[slot];
             if (candidate.hash == hash && candidate.length == length) {
                 const Keyword& keyword = keywords[candidate.index];
-                if (std::equal(name, name + length, keyword.name)) {
+                if (std::memcmp(name, keyword.name, length) == 0) {
                     return &keyword;
                 }
             }
