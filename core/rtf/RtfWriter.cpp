@@ -1,7 +1,8 @@
 #include "core/rtf/RtfWriter.h"
 
-#include "core/text/CodePage.h"
+#include "core/rtf/RtfOutput.h"
 #include "core/rtf/RtfScan.h"
+#include "core/text/CodePage.h"
 
 #include <algorithm>
 #include <array>
@@ -135,7 +136,7 @@ private:
     const DocumentHeader& header_;
     const bool sourceTables_; // the fonts are the header's font table, with its numbers
     const bool sourceColors_;
-    std::string out_;
+    rtf::RtfOutput out_;
     bool delimit_ = false; // the last thing written was a control word that needs a delimiter
     bool cp1252Bytes_ = true;
 
@@ -643,7 +644,7 @@ std::string Writer::write() {
     }
     closeField();
     out_ += "}\n";
-    return std::move(out_);
+    return out_.take();
 }
 
 } // namespace
