@@ -215,7 +215,11 @@ void Parser::onFieldResult() {
     const std::string_view prefix(reinterpret_cast<const char*>(begin_) + field.afterWord,
                                   prefixEnd - field.afterWord);
     cur_.chars.field = RawRtf(std::string(prefix));
-    cur_.chars.linkTarget = hyperlinkTarget(prefix);
+    if (std::string target = hyperlinkTarget(prefix); !target.empty()) {
+        cur_.chars.linkTarget = std::make_shared<const std::string>(std::move(target));
+    } else {
+        cur_.chars.linkTarget = nullptr;
+    }
     dirty_ = true;
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -41,8 +42,15 @@ struct CharState {
     bool superscript = false;
     bool subscript = false;
     RawRtf field;
-    std::string linkTarget;
+    // Shared by the saved states of the groups inside the link's field, so that opening a group
+    // copies no string. Null when the text is no link's. Compared by address: states that differ
+    // only in that are told apart by the run formats made of them.
+    std::shared_ptr<const std::string> linkTarget;
     RawRtf extra;
+
+    std::string_view link() const {
+        return linkTarget ? std::string_view(*linkTarget) : std::string_view();
+    }
 
     bool operator==(const CharState&) const = default;
 };
