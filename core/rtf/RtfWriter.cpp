@@ -235,6 +235,9 @@ Writer::Extent Writer::collectTables() {
     Extent extent;
     for (const Paragraph& paragraph : document_.paragraphs) {
         extent.runs += paragraph.runs.size();
+    }
+    runTables_.reserve(extent.runs);
+    for (const Paragraph& paragraph : document_.paragraphs) {
         for (const Run& run : paragraph.runs) {
             extent.textBytes += run.island ? run.island->rtf.size() : run.text.size();
             if (!run.text.empty() && !run.island) {
