@@ -13,6 +13,8 @@
 #include "core/rtf/RtfPicture.h"
 #include "core/rtf/RtfTokens.h"
 
+#include <utility>
+
 namespace quillon::rtf {
 
 namespace {
@@ -78,7 +80,7 @@ void Parser::keepDestination(Keep keep, const unsigned char* wordStart) {
     if (own && !table_.active) {
         forgetGroupWordsInPrologue();
     }
-    const unsigned char* groupEnd = findGroupEnd(p_, end_);
+    const unsigned char* groupEnd = findCurrentGroupEnd();
     p_ = groupEnd != nullptr ? groupEnd : end_;
     if (own && !table_.active) {
         keepWholeGroup(start, keep);
@@ -213,7 +215,11 @@ void Parser::onFieldResult() {
     const std::string_view prefix(reinterpret_cast<const char*>(begin_) + field.afterWord,
                                   prefixEnd - field.afterWord);
     cur_.chars.field = RawRtf(std::string(prefix));
-    cur_.chars.linkTarget = hyperlinkTarget(prefix);
+    if (std::string target = hyperlinkTarget(prefix); !target.empty()) {
+        cur_.chars.linkTarget = std::make_shared<const std::string>(std::move(target));
+    } else {
+        cur_.chars.linkTarget = nullptr;
+    }
     dirty_ = true;
 }
 
@@ -408,7 +414,7 @@ void Parser::finishTable(std::size_t trigger) {
 void Parser::rewind() {
     const std::size_t depth = table_.depth;
     while (stack_.size() > depth) {
-        cur_ = stack_.back();
+        cur_ = std::move(stack_.back());
         stack_.pop_back();
     }
     while (!keptGroups_.empty() && keptGroups_.back().depth > depth) {

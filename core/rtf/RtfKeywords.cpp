@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 
 namespace quillon::rtf {
 
@@ -336,21 +337,24 @@ constexpr Keyword keywords[] = {
     {"blue", Kw::Blue, 0},
 };
 
-// Open addressing over the names' hashes; built once.
+// Open addressing over the names' hashes; built by the compiler. A slot is small, so that the table
+// stays in the first-level cache: the reader looks up every control word it meets.
 class KeywordTable {
 public:
-    KeywordTable() {
-        for (const Keyword& keyword : keywords) {
-            const std::size_t length = std::strlen(keyword.name);
+    constexpr KeywordTable() {
+        for (std::size_t index = 0; index < std::size(keywords); ++index) {
+            const char* const name = keywords[index].name;
+            const std::size_t length = std::char_traits<char>::length(name);
             std::uint32_t hash = hashSeed;
             for (std::size_t i = 0; i < length; ++i) {
-                hash = hashStep(hash, static_cast<unsigned char>(keyword.name[i]));
+                hash = hashStep(hash, static_cast<unsigned char>(name[i]));
             }
             std::size_t slot = hash & mask;
-            while (slots_[slot].keyword != nullptr) {
+            while (slots_[slot].length != 0) {
                 slot = (slot + 1) & mask;
             }
-            slots_[slot] = {&keyword, hash, static_cast<std::uint8_t>(length)};
+            slots_[slot] = {hash, static_cast<std::uint16_t>(index),
+                            static_cast<std::uint8_t>(length)};
         }
     }
 
@@ -359,10 +363,13 @@ public:
             return nullptr;
         }
         std::size_t slot = hash & mask;
-        while (const Keyword* keyword = slots_[slot].keyword) {
-            if (slots_[slot].hash == hash && slots_[slot].length == length &&
-                std::equal(name, name + length, keyword->name)) {
-                return keyword;
+        while (slots_[slot].length != 0) {
+            const Slot& candidate = slots_[slot];
+            if (candidate.hash == hash && candidate.length == length) {
+                const Keyword& keyword = keywords[candidate.index];
+                if (std::memcmp(name, keyword.name, length) == 0) {
+                    return &keyword;
+                }
             }
             slot = (slot + 1) & mask;
         }
@@ -370,22 +377,24 @@ public:
     }
 
 private:
-    static constexpr std::size_t size = 2048;
+    static constexpr std::size_t size = 1024;
     static constexpr std::size_t mask = size - 1;
     static_assert(std::size(keywords) < size / 2);
+    static_assert(maxKeywordLength < 256);
     struct Slot {
-        const Keyword* keyword = nullptr;
         std::uint32_t hash = 0;
-        std::uint8_t length = 0;
+        std::uint16_t index = 0;
+        std::uint8_t length = 0; // 0: an empty slot
     };
     std::array<Slot, size> slots_{};
 };
 
+constexpr KeywordTable keywordTable;
+
 } // namespace
 
 const Keyword* findKeyword(const unsigned char* name, std::size_t length, std::uint32_t hash) {
-    static const KeywordTable table;
-    return table.find(name, length, hash);
+    return keywordTable.find(name, length, hash);
 }
 
 } // namespace quillon::rtf

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace quillon {
 
@@ -45,7 +46,7 @@ RichDocument Parser::read() {
     while (!stack_.empty()) {
         const std::size_t depth = stack_.size();
         const Dest closing = cur_.dest;
-        cur_ = stack_.back();
+        cur_ = std::move(stack_.back());
         stack_.pop_back();
         onTableGroupClosed(closing);
         while (!keptGroups_.empty() && keptGroups_.back().depth >= depth) {
@@ -158,6 +159,7 @@ void Parser::parseControl() {
     if (keyword != nullptr && keyword->kind == Kw::Bin) {
         // Raw bytes: never text, wherever they are.
         if (hasParam) {
+            mayEndInBinary_ = mayEndInBinary_ || value > end_ - p_;
             p_ = skipBinary(p_, end_, value);
         }
         groupStart_ = false;
@@ -337,7 +339,7 @@ void Parser::onKeyword(const Keyword& keyword, bool hasParam, int param,
     case Kw::FieldInstruction:
         if (!fields_.empty() || cur_.kept) {
             // Kept with its field, as the RTF before the field's result.
-            const unsigned char* groupEnd = findGroupEnd(p_, end_);
+            const unsigned char* groupEnd = findCurrentGroupEnd();
             p_ = groupEnd != nullptr ? groupEnd - 1 : end_;
         } else {
             keepDestination(Keep::Other, start);
@@ -434,7 +436,7 @@ bool Parser::openGroup() {
     const std::size_t open = offset(p_ - 1);
     if (stack_.size() >= maxGroupDepth) {
         // Too deep to keep state for: kept whole, without growing memory.
-        const unsigned char* groupEnd = findGroupEnd(p_, end_);
+        const unsigned char* groupEnd = findCurrentGroupEnd();
         if (cur_.dest == Dest::Text && !cur_.kept && !table_.active) {
             p_ = groupEnd != nullptr ? groupEnd : end_;
             Island island;
@@ -450,7 +452,7 @@ bool Parser::openGroup() {
     if (cur_.dest == Dest::Upr) {
         // In \upr{ansi}{\*\ud{unicode}}, only the \ud group counts.
         if (!peekUd()) {
-            const unsigned char* groupEnd = findGroupEnd(p_, end_);
+            const unsigned char* groupEnd = findCurrentGroupEnd();
             p_ = groupEnd != nullptr ? groupEnd : end_;
             return groupEnd != nullptr;
         }
@@ -464,6 +466,12 @@ bool Parser::openGroup() {
     groupStart_ = true;
     contentInGroup_ = false;
     return true;
+}
+
+const unsigned char* Parser::findCurrentGroupEnd() {
+    const unsigned char* end = findGroupEnd(p_, end_);
+    mayEndInBinary_ = mayEndInBinary_ || end == nullptr;
+    return end;
 }
 
 bool Parser::peekUd() const {
@@ -505,7 +513,7 @@ bool Parser::closeGroup() {
         flushPending(); // half a surrogate pair never leaves its group
     }
     keepUnusedWords();
-    cur_ = stack_.back();
+    cur_ = std::move(stack_.back());
     stack_.pop_back();
     contentInGroup_ = true;
     onTableGroupClosed(closing);
@@ -542,20 +550,27 @@ std::optional<RichDocument> readRtf(std::string_view bytes) {
         return std::nullopt;
     }
     // Binary data cut short by the end of the file is kept with the length it has, so that what
-    // is written back after it is not taken for more of it.
-    const auto* const data = reinterpret_cast<const unsigned char*>(bytes.data());
-    constexpr std::string_view binaryWord = "\\bin";
-    const bool hasBinary =
-        memmem(bytes.data(), bytes.size(), binaryWord.data(), binaryWord.size()) != nullptr;
-    if (const std::optional<rtf::TruncatedBinary> cut =
-            hasBinary ? rtf::findTruncatedBinary(data, data + bytes.size()) : std::nullopt) {
-        std::string mended(bytes.substr(0, cut->digitsOffset));
-        mended += std::to_string(cut->bytesLeft);
-        mended.append(bytes.substr(cut->digitsOffset + cut->digitsLength));
-        rtf::Parser parser(mended);
-        return parser.read();
+    // is written back after it is not taken for more of it. Only input that the reader saw end in
+    // binary data, or in a group it skipped whole, is scanned for that.
+    std::optional<RichDocument> document;
+    {
+        rtf::Parser parser(bytes);
+        document = parser.read();
+        if (!parser.mayEndInBinary()) {
+            return document;
+        }
     }
-    rtf::Parser parser(bytes);
+    const auto* const data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::optional<rtf::TruncatedBinary> cut =
+        rtf::findTruncatedBinary(data, data + bytes.size());
+    if (!cut) {
+        return document;
+    }
+    document.reset();
+    std::string mended(bytes.substr(0, cut->digitsOffset));
+    mended += std::to_string(cut->bytesLeft);
+    mended.append(bytes.substr(cut->digitsOffset + cut->digitsLength));
+    rtf::Parser parser(mended);
     return parser.read();
 }
 

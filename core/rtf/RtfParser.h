@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -41,8 +42,15 @@ struct CharState {
     bool superscript = false;
     bool subscript = false;
     RawRtf field;
-    std::string linkTarget;
+    // Shared by the saved states of the groups inside the link's field, so that opening a group
+    // copies no string. Null when the text is no link's. Compared by address: states that differ
+    // only in that are told apart by the run formats made of them.
+    std::shared_ptr<const std::string> linkTarget;
     RawRtf extra;
+
+    std::string_view link() const {
+        return linkTarget ? std::string_view(*linkTarget) : std::string_view();
+    }
 
     bool operator==(const CharState&) const = default;
 };
@@ -118,6 +126,9 @@ class Parser {
 public:
     explicit Parser(std::string_view input);
     RichDocument read();
+    // After read(): whether the input may end inside the data of a \binN. When it does not, no
+    // \bin was cut short, and the input need not be scanned for one.
+    bool mayEndInBinary() const { return mayEndInBinary_; }
 
 private:
     // RtfParser.cpp
@@ -130,6 +141,8 @@ private:
     bool closeGroup(); // false when the document ended
     bool peekUd() const;
     std::size_t offset(const unsigned char* p) const { return static_cast<std::size_t>(p - begin_); }
+    // findGroupEnd() from p_, noting a group that runs to the end of the input.
+    const unsigned char* findCurrentGroupEnd();
 
     // RtfTextDecoding.cpp
     void onPlain(const unsigned char* text, std::size_t length);
@@ -207,6 +220,7 @@ private:
     std::size_t fontTableAt_ = npos;
     std::size_t colorTableAt_ = npos;
     bool contentInGroup_ = false; // text or an island came out since the current group opened
+    bool mayEndInBinary_ = false; // a \bin ran to the end, or a group skipped whole did
 
     std::vector<FontEntry> fonts_;
     std::unordered_map<int, std::size_t> fontIndex_; // font number -> index in fonts_

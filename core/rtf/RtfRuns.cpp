@@ -4,6 +4,7 @@
 #include "core/rtf/RtfTokens.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quillon::rtf {
 
@@ -74,7 +75,7 @@ bool Parser::onFormatKeyword(const Keyword& keyword, bool hasParam, int param,
             keepUnusedWords();
         }
         RawRtf field = std::move(chars.field);
-        std::string linkTarget = std::move(chars.linkTarget);
+        std::shared_ptr<const std::string> linkTarget = std::move(chars.linkTarget);
         chars = CharState{};
         chars.field = std::move(field);
         chars.linkTarget = std::move(linkTarget);
@@ -252,7 +253,7 @@ void Parser::resolveRun() {
     format.subscript = chars.subscript;
     format.highlight = chars.highlight > 0 ? colorAt(chars.highlight) : std::nullopt;
     format.background = chars.background > 0 ? colorAt(chars.background) : std::nullopt;
-    format.linkTarget.assign(chars.linkTarget);
+    format.linkTarget.assign(chars.link());
     format.field = chars.field;
     format.extra = chars.extra;
     if (!runs_.empty() && !runs_.back().island && runs_.back().format == format) {
@@ -260,8 +261,8 @@ void Parser::resolveRun() {
         return;
     }
     flushRunText();
-    Run& run = runs_.emplace_back();
-    run.format = format;
+    // The next resolveRun() fills every member of format_ again.
+    runs_.emplace_back().format = std::move(format_);
     haveRun_ = true;
 }
 
@@ -287,7 +288,7 @@ void Parser::appendIsland(Island island) {
     Run& run = runs_.emplace_back();
     run.text = richchars::islandAnchor;
     run.format.field = cur_.chars.field;
-    run.format.linkTarget = cur_.chars.linkTarget;
+    run.format.linkTarget = cur_.chars.link();
     run.island = std::make_shared<const Island>(std::move(island));
     haveRun_ = false;
     dirty_ = true;

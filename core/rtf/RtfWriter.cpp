@@ -1,7 +1,8 @@
 #include "core/rtf/RtfWriter.h"
 
-#include "core/text/CodePage.h"
+#include "core/rtf/RtfOutput.h"
 #include "core/rtf/RtfScan.h"
+#include "core/text/CodePage.h"
 
 #include <algorithm>
 #include <array>
@@ -105,7 +106,15 @@ private:
         int background;
     };
 
-    void collectTables();
+    // What the output is sized by.
+    struct Extent {
+        std::size_t textBytes = 0; // the runs' text and the islands' RTF
+        std::size_t runs = 0;
+    };
+
+    // The font and colour tables, and each run's entries in them. The document is large, so the
+    // same walk measures it.
+    Extent collectTables();
     void writeHeader();
     int freeFontNumber();
     int fontNumber(const CharFormat& format);
@@ -127,7 +136,7 @@ private:
     const DocumentHeader& header_;
     const bool sourceTables_; // the fonts are the header's font table, with its numbers
     const bool sourceColors_;
-    std::string out_;
+    rtf::RtfOutput out_;
     bool delimit_ = false; // the last thing written was a control word that needs a delimiter
     bool cp1252Bytes_ = true;
 
@@ -200,7 +209,7 @@ int Writer::colorIndex(const std::optional<std::uint32_t>& color, std::size_t fr
     return static_cast<int>(lastColor_);
 }
 
-void Writer::collectTables() {
+Writer::Extent Writer::collectTables() {
     if (sourceTables_) {
         int highest = -1;
         for (const FontDefinition& font : header_.fonts) {
@@ -223,8 +232,14 @@ void Writer::collectTables() {
     firstNewColor_ = colors_.size();
     bool coloured = false;
     bool automaticAfterColor = false;
+    Extent extent;
+    for (const Paragraph& paragraph : document_.paragraphs) {
+        extent.runs += paragraph.runs.size();
+    }
+    runTables_.reserve(extent.runs);
     for (const Paragraph& paragraph : document_.paragraphs) {
         for (const Run& run : paragraph.runs) {
+            extent.textBytes += run.island ? run.island->rtf.size() : run.text.size();
             if (!run.text.empty() && !run.island) {
                 const CharFormat& format = run.format;
                 const int font = fontNumber(format);
@@ -248,6 +263,7 @@ void Writer::collectTables() {
             automaticColor_ = colorIndex(std::nullopt);
         }
     }
+    return extent;
 }
 
 void Writer::control(std::string_view word) {
@@ -263,23 +279,22 @@ void Writer::control(std::string_view word, int value) {
     buffer[0] = '\\';
     std::memcpy(buffer + 1, word.data(), word.size());
     char* const digits = buffer + 1 + word.size();
-    const auto result = std::to_chars(digits, digits + 12, value);
-    out_.append(buffer, result.ptr);
+    const char* const end = std::to_chars(digits, digits + 12, value).ptr;
+    // A pointer and a length: the (iterator, iterator) form takes the slower general path.
+    out_.append(buffer, static_cast<std::size_t>(end - buffer));
     delimit_ = true;
 }
 
 void Writer::unicode(std::uint32_t unit) {
-    char buffer[16] = {'\\', 'u'};
+    constexpr std::size_t maxSkip = 16;
+    char buffer[16 + maxSkip] = {'\\', 'u'};
     const int value = unit < 0x8000 ? static_cast<int>(unit) : static_cast<int>(unit) - 0x10000;
-    char* const end = std::to_chars(buffer + 2, buffer + 14, value).ptr;
-    if (unicodeSkip_ == 0) {
-        out_.append(buffer, end);
-        delimit_ = true;
-        return;
-    }
-    out_.append(buffer, end);
-    out_.append(static_cast<std::size_t>(unicodeSkip_), '?');
-    delimit_ = false;
+    char* end = std::to_chars(buffer + 2, buffer + 14, value).ptr;
+    const auto skip = std::min(static_cast<std::size_t>(unicodeSkip_), maxSkip);
+    std::memset(end, '?', skip);
+    end += skip;
+    out_.append(buffer, static_cast<std::size_t>(end - buffer));
+    delimit_ = skip == 0;
 }
 
 void Writer::writeRaw(std::string_view rtf) {
@@ -599,15 +614,10 @@ void Writer::writeHeader() {
 std::string Writer::write() {
     cp1252Bytes_ = header_.codePage == 1252;
     unicodeSkip_ = std::clamp(header_.unicodeSkip, 0, 16);
-    collectTables();
-    std::size_t textSize = header_.fontTable.size() + header_.colorTable.size() + header_.prologue.size();
-    std::size_t runCount = 0;
-    for (const Paragraph& paragraph : document_.paragraphs) {
-        runCount += paragraph.runs.size();
-        for (const Run& run : paragraph.runs) {
-            textSize += run.island ? run.island->rtf.size() : run.text.size();
-        }
-    }
+    const Extent extent = collectTables();
+    const std::size_t textSize = extent.textBytes + header_.fontTable.size() +
+                                 header_.colorTable.size() + header_.prologue.size();
+    const std::size_t runCount = extent.runs;
     out_.reserve(textSize + textSize / 4 + runCount * 48 + document_.paragraphs.size() * 24 +
                  fonts_.size() * 64 + colors_.size() * 32 + 256);
     writeHeader();
@@ -637,7 +647,7 @@ std::string Writer::write() {
     }
     closeField();
     out_ += "}\n";
-    return std::move(out_);
+    return out_.take();
 }
 
 } // namespace

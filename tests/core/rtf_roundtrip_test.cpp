@@ -200,26 +200,29 @@ TEST(RtfRoundTrip, RandomDocuments) {
 // gives the same document, so an unchanged save never changes what is shown.
 TEST(RtfRoundTrip, DamagedInputReadsTheSameAfterWriting) {
     const std::vector<std::string> inputs = {
-        R"({\rtf\pc)",                                             // a code page and nothing else
-        R"({\rtf1 a{{b}}c\bin99999999)",                           // \bin cut short by the end
-        R"({\rtf1 {\*\foo x\bin50 ab)",                           // ... inside a kept group
-        R"({\rtf1{\fonttbl{\f0 A\u-10240 x}})",                   // half a surrogate pair at the end
+        R"({\rtf\pc)",                              // a code page and nothing else
+        R"({\rtf1 a{{b}}c\bin99999999)",            // \bin cut short by the end
+        R"({\rtf1 {\*\foo x\bin50 ab)",             // ... inside a kept group
+        R"({\rtf1 a{\field{\*\fldinst X\bin40 ab)", // ... inside a field's instruction
+        R"({\rtf1 a{\upr{x\bin30 ab)",              // ... inside \upr's first group
+        R"({\rtf1{\fonttbl{\f0 A\u-10240 x}})",     // half a surrogate pair at the end
         R"({\rtf1 {\f2\fcharse\fonttbl{\f2\fcharset2 Symbol;}}x})", // words before \fonttbl
         R"({\rtf1 {\fcharse\listtable{\list}}x})",
         R"({\rtf1 a{\field{\*\fldinst HYPERLINK "u"}{\fldrsltx nki}}k})", // a field with no result
-        R"({\rtf1 a{\field junk\par\row{\*\fldinst X}{\fldrslt R}}})",  // text before the result
-        R"({\rtf1{\fonttbl{\f0 A;}}x{\fonttbl{\f0 B;}}\f0 y})",   // a second font table
-        R"({\rtf1\ansi\ansicpg65001 x{\fonttbl{\f0{\rtf1\ansi}}}\ansicpg1250 y})", // late code pages
-        R"({\rtf1\deff255 x})",                                     // a default font never defined
-        R"({\rtf1{\fonttbl{\f0 Name )",                              // a font table cut short
-        R"({\rtf1 {\*(\gener x}})",                                // text after \*
-        R"({\rtf1 x{\uc2{\fonttbl{\f0 A\u26085\'93\f0 B;}}}})",   // \uc around a font table
-        R"({\rtf1 {\fojipsn0\fchars\'88 x;}y})",                    // words before a kept group
-        R"({\rtf1 a{\field{\*\fldinst X}{\fldrslt A}{\fldrslt B}}})", // two results
-        R"({\rtf1 A\cell\row\chftn x})",                            // a mark read again
+        R"({\rtf1 a{\field junk\par\row{\*\fldinst X}{\fldrslt R}}})",    // text before the result
+        R"({\rtf1{\fonttbl{\f0 A;}}x{\fonttbl{\f0 B;}}\f0 y})",           // a second font table
+        R"({\rtf1\ansi\ansicpg65001 x{\fonttbl{\f0{\rtf1\ansi}}}\ansicpg1250 y})", // late code
+                                                                                   // pages
+        R"({\rtf1\deff255 x})",                                 // a default font never defined
+        R"({\rtf1{\fonttbl{\f0 Name )",                         // a font table cut short
+        R"({\rtf1 {\*(\gener x}})",                             // text after \*
+        R"({\rtf1 x{\uc2{\fonttbl{\f0 A\u26085\'93\f0 B;}}}})", // \uc around a font table
+        R"({\rtf1 {\fojipsn0\fchars\'88 x;}y})",                // words before a kept group
+        R"({\rtf1 a{\field{\*\fldinst X}{\fldrslt A}{\fldrslt B}}})",   // two results
+        R"({\rtf1 A\cell\row\chftn x})",                                // a mark read again
         R"({\rtf1{\fonttbl{\f0 A;}}a{\field{\x e*\fonttbl{\f1 U;}}}})", // a table in a field
-        R"({\rtf1 x{\*\foo{\f0\u-10240 x)",                        // half a pair in a kept group
-        R"({\rtf1 a{\*\sa120 b}c})",                                 // a known word after \*
+        R"({\rtf1 x{\*\foo{\f0\u-10240 x)",                         // half a pair in a kept group
+        R"({\rtf1 a{\*\sa120 b}c})",                                // a known word after \*
         R"({\rtf1 A\cell\row{\fonttbl{\f0 A;}}\trowd B\cell\row})", // a table holding a table
         R"({\rtf1 x{\fonsi\ansicpg1252\deff1\fonttbl{\f1\fcharset204 C;}}})", // header words
     };
