@@ -103,8 +103,6 @@ bool RichEditLines::LoadFromFile(const QString& fileName) {
     LongWork work(editor_.widget()->window(), QStringLiteral("Opening %1").arg(shownName(fileName)),
                   2 * size);
 
-    // The new text is laid out in a document of its own and only then handed to the editor,
-    // which is much faster than filling the document the editor shows.
     auto document = std::make_unique<QTextDocument>();
     document->setDocumentLayout(new ParagraphLayout(document.get()));
     document->setDefaultFont(editor_.Font());
@@ -119,20 +117,23 @@ bool RichEditLines::LoadFromFile(const QString& fileName) {
         }
         if (rich) {
             std::string().swap(bytes);
-            fillTextDocument(*document, *rich, [&](double shown) {
-                if (!work.advance(size + static_cast<std::uint64_t>(shown * double(size)))) {
-                    throw WorkCancelled();
-                }
-            });
-        } else {
-            encoding = fillPlainText(*document, bytes, work, bytes.size());
         }
+        editor_.fillNewDocument(std::move(document), [&](QTextDocument& shown) {
+            if (rich) {
+                fillTextDocument(shown, *rich, [&](double done) {
+                    if (!work.advance(size + static_cast<std::uint64_t>(done * double(size)))) {
+                        throw WorkCancelled();
+                    }
+                });
+            } else {
+                encoding = fillPlainText(shown, bytes, work, bytes.size());
+            }
+            shown.setModified(false);
+        });
     } catch (const WorkCancelled&) {
         return false;
     }
-    editor_.adoptDocument(std::move(document));
     editor_.setPlainEncoding(encoding);
-    editor_.document()->setModified(false);
     return true;
 }
 

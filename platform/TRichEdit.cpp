@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -97,11 +99,40 @@ void TRichEdit::SetWordWrap(bool wrap) {
     document()->clearUndoRedoStacks();
 }
 
-void TRichEdit::adoptDocument(std::unique_ptr<QTextDocument> newDocument) {
-    // The editor deletes the document it had when that one is its child, as it is here.
-    newDocument->setParent(this);
-    setDocument(newDocument.release());
-    document()->setDefaultFont(font());
+void TRichEdit::fillNewDocument(std::unique_ptr<QTextDocument> newDocument,
+                                const std::function<void(QTextDocument&)>& fill) {
+    // The editor deletes only documents its own control made; this one is ours to delete or
+    // to show again.
+    std::unique_ptr<QTextDocument> previous(document());
+    previous->setParent(nullptr);
+    const QTextCursor caret = textCursor();
+    const int scrolled = verticalScrollBar()->value();
+    const auto show = [this](QTextDocument* shown) {
+        shown->setParent(this);
+        setDocument(shown);
+        shown->setDefaultFont(font());
+    };
+
+    {
+        // Until it is full, the window goes on showing the text it had, and no change is raised.
+        const QSignalBlocker quiet(this);
+        viewport()->setUpdatesEnabled(false);
+        try {
+            show(newDocument.get());
+            fill(*newDocument.release());
+        } catch (...) {
+            std::unique_ptr<QTextDocument> filled(document());
+            show(previous.release());
+            setTextCursor(caret);
+            verticalScrollBar()->setValue(scrolled);
+            viewport()->setUpdatesEnabled(true);
+            throw;
+        }
+        viewport()->setUpdatesEnabled(true);
+    }
+    // The fill moved the caret along with its text.
+    setTextCursor(QTextCursor(document()));
+    emit textChanged();
 }
 
 int TRichEdit::length() const {

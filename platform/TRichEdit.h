@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QPlainTextEdit>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -86,8 +87,13 @@ public:
     // The number of characters, counting each line break as one.
     int length() const;
 
-    // Shows `document` in place of the current one, which is deleted; the undo history goes.
-    void adoptDocument(std::unique_ptr<QTextDocument> document);
+    // Shows `document`, new and empty, in place of the current one, and lets `fill` fill it
+    // where it is shown, which spares laying the whole text out once more; one change is raised
+    // when it is full, and the document shown before is deleted with its undo history. When
+    // `fill` throws, the document shown before comes back as it was (its text, undo history,
+    // caret and scrolling) with no change raised, and the exception goes on.
+    void fillNewDocument(std::unique_ptr<QTextDocument> document,
+                         const std::function<void(QTextDocument&)>& fill);
 
     // Runs `handler` through the application's guard each time the text changes, by typing or by
     // a command, for as long as `context` lives.

@@ -233,9 +233,14 @@ private slots:
         const QByteArray text = linesOfText(200'000);
         QVERIFY(writeBytes(big, text));
 
+        QObject listener;
+        int changes = 0;
+        Form1->re1->OnChange(&listener, [&] { ++changes; });
         open(program, big, 6);
         QVERIFY(program.dialogs().errors.isEmpty());
         QCOMPARE(Form1->re1->Text().toUtf8(), text);
+        QCOMPARE(changes, 1);
+        QCOMPARE(Form1->re1->textCursor().position(), 0);
         QCOMPARE(Form1->currentFile, big);
         QCOMPARE(observed.firstPieceWithProgress != 0, shown);
         if (shown) {
@@ -268,6 +273,10 @@ private slots:
         if (entry == 5) {
             program.dialogs().confirmAnswers.push_back(quillon::DialogButton::No);
         }
+        QTest::keyClick(Form1->re1->widget(), Qt::Key_Left);
+        QObject listener;
+        int changes = 0;
+        Form1->re1->OnChange(&listener, [&] { ++changes; });
         open(program, big, entry);
 
         // The load stopped with the piece being read when Cancel was pressed.
@@ -280,6 +289,12 @@ private slots:
         QVERIFY(Form1->re1->PlainText());
         QCOMPARE(enabledSubmenus(), QStringList{"Pascal1"});
         QCOMPARE(shownProgress(), nullptr);
+        QCOMPARE(changes, 0);
+        // The caret and the undo history are where they were.
+        QTest::keyClicks(Form1->re1->widget(), QStringLiteral("X"));
+        QCOMPARE(Form1->re1->Text(), QStringLiteral("typedX mine\r\n"));
+        QTest::keyClick(Form1->re1->widget(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!Form1->re1->Text().contains(u'X'));
     }
 
     void aLoadThatFailsPartWayLeavesTheDocumentAndItsMode() {

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <optional>
 #include <random>
 #include <sys/stat.h>
@@ -65,6 +66,16 @@ private slots:
         QVERIFY(editor->Lines().LoadFromFile(name));
         QVERIFY(editor->Lines().SaveToFile(name));
         QCOMPARE(fileBytes(name), withCrLfBreaks(bytes));
+    }
+
+    void eachLoadLetsTheDocumentBeforeItGo() {
+        const QString name = folder.filePath(QStringLiteral("again.txt"));
+        QVERIFY(writeBytes(name, "once more\r\n"));
+        for (int load = 0; load < 3; ++load) {
+            QVERIFY(editor->Lines().LoadFromFile(name));
+        }
+        QCOMPARE(editor->widget()->findChildren<QTextDocument*>().size(), 1);
+        QCOMPARE(editor->Text(), QStringLiteral("once more\r\n"));
     }
 
     void aClearedEditorHoldsANewDocumentWrittenAsUtf8() {
