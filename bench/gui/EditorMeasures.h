@@ -27,19 +27,24 @@ inline double peakMegabytes() {
     return 0;
 }
 
-// Types keysPerPlace keys at the caret and returns the median time per key, painting included.
+// Types one key at the caret and returns the time it took, painting included.
+inline double keyMilliseconds(TRichEdit& editor) {
+    QElapsedTimer timer;
+    timer.start();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(editor.widget(), &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(editor.widget(), &release);
+    editor.viewport()->repaint();
+    QApplication::processEvents();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Types keysPerPlace keys at the caret and returns the median time per key.
 inline double medianKeyMilliseconds(TRichEdit& editor) {
     std::vector<double> times;
-    QElapsedTimer timer;
     for (int i = 0; i < keysPerPlace; ++i) {
-        timer.start();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QApplication::sendEvent(editor.widget(), &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QApplication::sendEvent(editor.widget(), &release);
-        editor.viewport()->repaint();
-        QApplication::processEvents();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        times.push_back(keyMilliseconds(editor));
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];

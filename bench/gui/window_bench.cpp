@@ -24,6 +24,7 @@
 
 namespace {
 
+using quillon::bench::keyMilliseconds;
 using quillon::bench::keysPerPlace;
 using quillon::bench::medianKeyMilliseconds;
 using quillon::bench::peakMegabytes;
@@ -85,11 +86,14 @@ void measureTyping(const char* mode, const QString& fileName, bool plain) {
                 peakMegabytes() / megabytes);
 
     Form1->re1->moveCursor(QTextCursor::Start);
+    // The first change after a load may lay out more than the line it is in.
+    std::printf("first key,    %-5s: %8.3f ms\n", mode, keyMilliseconds(*Form1->re1));
     std::printf("key at start, %-5s: %8.3f ms (median of %d)\n", mode,
                 medianKeyMilliseconds(*Form1->re1), keysPerPlace);
     Form1->re1->moveCursor(QTextCursor::End);
     std::printf("key at end,   %-5s: %8.3f ms (median of %d)\n", mode,
                 medianKeyMilliseconds(*Form1->re1), keysPerPlace);
+    std::printf("peak memory after typing, %-5s: %.0f MB\n", mode, peakMegabytes());
 }
 
 } // namespace
