@@ -98,6 +98,57 @@ inline std::string makeFormattedRtf(std::size_t targetBytes) {
     return rtf;
 }
 
+// Paragraphs of short runs, two to nine words each, most of them plain and the rest bold,
+// italic, underlined, in another font, colour or size, each formatted run in a group of its own:
+// many more runs for its size than makeFormattedRtf's.
+inline std::string makeShortRunsRtf(std::size_t targetBytes) {
+    static const char* const words[] = {"lorem",   "ipsum",  "dolor",     "sit",     "amet",
+                                        "elit",    "sed",    "tempor",    "labore",  "magna",
+                                        "aliqua",  "enim",   "veniam",    "quis",    "nostrud",
+                                        "ullamco", "nisi",   "commodo",   "segment", "offset",
+                                        "stack",   "vector", "interrupt", "pointer", "register"};
+    std::mt19937 random(12345);
+    auto pick = [&random](int high) { return std::uniform_int_distribution<int>(0, high)(random); };
+    std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0\r\n{\\fonttbl{\\f0\\froman\\fcharset0 "
+                      "Times New Roman;}{\\f1\\fmodern\\fcharset0 Courier New;}}\r\n{\\colortbl "
+                      ";\\red0\\green0\\blue0;\\red200\\green0\\blue0;\\red0\\green0\\blue200;}"
+                      "\r\n\\pard\\plain\\f0\\fs24\r\n";
+    rtf.reserve(targetBytes + 1024);
+    for (int paragraph = 1; rtf.size() < targetBytes; ++paragraph) {
+        rtf += "\\pard\\f0\\fs24 ";
+        for (int run = 4 + pick(7); run > 0; --run) {
+            std::string format;
+            if (pick(2) == 0) {
+                format += "\\b";
+            }
+            if (pick(2) == 0) {
+                format += "\\i";
+            }
+            if (pick(11) == 0) {
+                format += "\\ul";
+            }
+            if (pick(3) == 0) {
+                format += "\\f1";
+            }
+            if (pick(2) == 0) {
+                format += "\\cf" + std::to_string(1 + pick(2));
+            }
+            if (pick(4) == 0) {
+                format += "\\fs" + std::to_string(18 + 2 * pick(7));
+            }
+            std::string text;
+            for (int word = 2 + pick(7); word > 0; --word) {
+                text += words[pick(static_cast<int>(std::size(words)) - 1)];
+                text += word > 1 ? " " : "";
+            }
+            rtf += format.empty() ? text + " " : "{" + format + " " + text + "} ";
+        }
+        rtf += "(paragraph " + std::to_string(paragraph) + ")\\par\r\n";
+    }
+    rtf += "}\r\n";
+    return rtf;
+}
+
 // One format change every few characters: the most runs a document of this size can hold.
 inline std::string makeDenseRunsRtf(std::size_t targetBytes) {
     std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\n";

@@ -1,6 +1,7 @@
-// Peak memory of the RTF reader: the most bytes it holds at once while reading a formatted
-// document of 10 MB and of 45 MB, and one of dense format changes, as a multiple of its size. Every allocation of the
-// process goes through the counting operator new below.
+// Peak memory of the RTF reader: the most bytes it holds at once while reading formatted
+// documents of 10 MB and of 45 MB (long runs, and short runs as in most letters), and one of
+// dense format changes, as a multiple of its size. Every allocation of the process goes through
+// the counting operator new below.
 #include "core/rtf/RtfReader.h"
 
 #include "bench/core/FormattedRtf.h"
@@ -54,6 +55,16 @@ void BM_ReadRtfPeakMemory(benchmark::State& state) {
                    quillon::bench::makeFormattedRtf(static_cast<std::size_t>(state.range(0)) << 20));
 }
 BENCHMARK(BM_ReadRtfPeakMemory)->Arg(10)->Arg(45)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ReadShortRunsPeakMemory(benchmark::State& state) {
+    measureReading(
+        state, quillon::bench::makeShortRunsRtf(static_cast<std::size_t>(state.range(0)) << 20));
+}
+BENCHMARK(BM_ReadShortRunsPeakMemory)
+    ->Arg(10)
+    ->Arg(45)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_ReadDenseRunsPeakMemory(benchmark::State& state) {
     measureReading(state,
