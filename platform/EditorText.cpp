@@ -139,10 +139,9 @@ void addCutsOf(const QTextBlock& block, std::vector<Cut>& cuts) {
 // What the text holds in an island's place: its anchor, or what is shown there.
 enum class Islands { Anchored, Shown };
 
-void appendBlockText(QString& text, const QTextBlock& block, int from, int to,
+void appendBlockText(QString& text, const QTextBlock& block, int blockPosition, int from, int to,
                      const QString& lineBreak, Islands islands) {
     const QString whole = block.text();
-    const int blockPosition = block.position();
     const QStringView part = QStringView(whole).mid(from - blockPosition, to - from);
     if (!part.contains(QChar(objectReplacement)) && !part.contains(QChar(lineSeparator))) {
         text += part;
@@ -228,18 +227,22 @@ protected:
 
 QString textBetween(const QTextDocument& document, int from, int to, const QString& lineBreak,
                     Islands islands) {
+    QTextBlock block = document.findBlock(from);
+    const int breaks = document.findBlock(to).blockNumber() - block.blockNumber();
     QString text;
-    text.reserve(to - from + document.blockCount());
-    bool first = true;
-    for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() <= to;
-         block = block.next(), first = false) {
+    text.reserve(to - from + breaks * int(lineBreak.size() - 1));
+    // Each block's position follows from the one before: asking a block for it walks the
+    // document's tree.
+    int position = block.position();
+    for (bool first = true; block.isValid() && position <= to;
+         position += block.length(), block = block.next(), first = false) {
         if (!first && !continuesLine(block)) {
             text += lineBreak;
         }
-        const int start = std::max(from, block.position());
-        const int end = std::min(to, block.position() + block.length() - 1);
+        const int start = std::max(from, position);
+        const int end = std::min(to, position + block.length() - 1);
         if (end > start) {
-            appendBlockText(text, block, start, end, lineBreak, islands);
+            appendBlockText(text, block, position, start, end, lineBreak, islands);
         }
     }
     return text;

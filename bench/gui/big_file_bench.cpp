@@ -1,6 +1,7 @@
-// Opening and saving a big plain text file in the real program under the offscreen platform, in
-// a release build: the time each takes and the memory it needs beside the file's size.
-//   big_file_bench [MiB]   (200 by default; the file is made in a temporary folder)
+// Opening and saving a big file in the real program under the offscreen platform, in a release
+// build: the time each takes and the memory it needs beside the file's size.
+//   big_file_bench [MiB]          a plain text made in a temporary folder (200 MiB by default)
+//   big_file_bench FILE [rich]    a copy of FILE, as plain text or, with "rich", as RTF
 #include "bench/gui/EditorMeasures.h"
 #include "forms/FormSet.h"
 #include "forms/Globals.h"
@@ -70,9 +71,17 @@ int main(int argc, char** argv) {
     CreateForms();
     QApplication::processEvents();
 
-    const double mebibytes = argc > 1 ? QByteArray(argv[1]).toDouble() : 200;
+    const QString given = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     QTemporaryDir folder;
-    const QString name = textFile(folder, qint64(mebibytes * (1 << 20)));
+    QString name;
+    if (QFileInfo(given).isFile()) {
+        name = folder.filePath(QFileInfo(given).fileName());
+        QFile::copy(given, name);
+        Form1->re1->SetPlainText(!(argc > 2 && QByteArray(argv[2]) == "rich"));
+    } else {
+        const double mebibytes = given.isEmpty() ? 200 : given.toDouble();
+        name = textFile(folder, qint64(mebibytes * (1 << 20)));
+    }
     const double fileMegabytes = double(QFileInfo(name).size()) / 1e6;
 
     resetPeak();
