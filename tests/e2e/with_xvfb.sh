@@ -55,6 +55,11 @@ server_usable() {
   kill -0 "$server_pid" 2>/dev/null && xdpyinfo -display "$display" > /dev/null 2>&1
 }
 
+# What Qt, xdotool and Openbox say when they cannot reach the server.
+unreachable="$server_dir/unreachable"
+printf '%s\n' "could not connect to display" "Can't open display" "Failed to open the display" \
+  > "$unreachable"
+
 # The command runs once more, on a new server, only when it failed because a program could not
 # reach its server or the server went away: that is the X server's fault, not the command's, and
 # is said.
@@ -63,7 +68,7 @@ for attempt in 1 2; do
   status=0
   DISPLAY="$display" "$@" 2>&1 | tee "$server_dir/output" || status=$?
   if [ $status -eq 0 ] ||
-    { server_usable && ! grep -q "could not connect to display\|Can't open display" "$server_dir/output"; }; then
+    { server_usable && ! grep -qFf "$unreachable" "$server_dir/output"; }; then
     exit $status
   fi
   echo "The X server on $display could not be reached (attempt $attempt); its log:" >&2
