@@ -25,7 +25,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
-#include <QTextBlock>
+#include <QTextCursor>
 #include <algorithm>
 
 namespace {
@@ -55,27 +55,9 @@ QDir sourceFolderOf(const quillon::ToolRun& run) {
     return QFileInfo(runFolder.absoluteFilePath(run.arguments().first())).absoluteDir();
 }
 
-// A long line is held as several blocks, so lines and columns are counted over the pieces.
 void putCaret(quillon::TRichEdit& editor, int line, int column) {
-    QTextBlock block = editor.document()->firstBlock();
-    for (int at = 1; at < line;) {
-        QTextBlock next = block.next();
-        if (!next.isValid()) {
-            break;
-        }
-        if (!quillon::continuesLine(next)) {
-            ++at;
-        }
-        block = next;
-    }
-    int offset = std::max(column - 1, 0);
-    while (offset > block.length() - 1 && block.next().isValid() &&
-           quillon::continuesLine(block.next())) {
-        offset -= block.length() - 1;
-        block = block.next();
-    }
-    QTextCursor cursor(block);
-    cursor.setPosition(block.position() + std::min(offset, block.length() - 1));
+    QTextCursor cursor(editor.document());
+    cursor.setPosition(quillon::positionOfLine(*editor.document(), line, column));
     editor.setTextCursor(cursor);
     editor.ensureCursorVisible();
 }

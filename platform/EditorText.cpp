@@ -4,7 +4,10 @@
 #include "platform/RichFormats.h"
 #include "platform/RichTextBridge.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -13,6 +16,7 @@
 #include <QTextEdit>
 #include <algorithm>
 #include <atomic>
+#include <utility>
 #include <vector>
 
 namespace quillon {
@@ -20,6 +24,7 @@ namespace quillon {
 namespace {
 
 constexpr int pieceNumberProperty = QTextFormat::UserProperty + 0x2029;
+constexpr const char* groupedLinesProperty = "quillonGroupedLines";
 
 // A piece is laid out in about a millisecond: a few thousand characters, or a few hundred runs
 // of their own format. Blocks up to `shortBlock` characters are never looked at more closely.
@@ -28,6 +33,9 @@ constexpr int pieceFragments = 400;
 constexpr int shortBlock = pieceFragments;
 // How far back from the longest piece a cut looks for a space, so that it falls between words.
 constexpr int cutLookBack = 200;
+// Lines grouped into one block take about this many characters, about what a piece takes: a
+// change in them lays the block out again.
+constexpr int groupCharacters = 1000;
 
 constexpr char16_t objectReplacement = 0xfffc;
 constexpr char16_t lineSeparator = 0x2028;
@@ -63,17 +71,21 @@ qsizetype cutBetween(QStringView text, qsizetype earliest, qsizetype latest) {
 }
 
 // Inserts text, holding the characters that need it as marks. With `splitLines`, a line longer
-// than a piece goes in as several blocks.
+// than a piece goes in as several blocks; with `groupLines` too, LF line breaks within about
+// groupCharacters of a block's start become U+2028, so that short lines share blocks.
 void insertMarked(QTextCursor& cursor, const QString& text, const QTextCharFormat& format,
-                  bool plainText, bool splitLines) {
+                  bool plainText, bool splitLines, bool groupLines = false) {
     qsizetype pending = 0;    // the text from here on is still to be inserted
     qsizetype pieceStart = 0; // where the current piece of the current line starts
+    qsizetype blockStart = 0; // where the block the text goes into starts, as far as it knows
+    QString grouped = groupLines ? text : QString();
+    const QString& inserted = groupLines ? grouped : text;
     bool marks = false;
     const auto insertUpTo = [&](qsizetype end) {
         if (pending == 0 && end == text.size()) {
-            cursor.insertText(text, format);
+            cursor.insertText(inserted, format);
         } else if (end > pending) {
-            cursor.insertText(text.mid(pending, end - pending), format);
+            cursor.insertText(inserted.mid(pending, end - pending), format);
         }
         pending = end;
     };
@@ -81,6 +93,11 @@ void insertMarked(QTextCursor& cursor, const QString& text, const QTextCharForma
         const QChar c = text[i];
         if (c == u'\n' || c == u'\r') {
             pieceStart = i + 1;
+            if (groupLines && c == u'\n' && i - blockStart < groupCharacters) {
+                grouped[i] = QChar(lineSeparator);
+            } else {
+                blockStart = i + 1;
+            }
             continue;
         }
         if (splitLines && i - pieceStart >= pieceCharacters) {
@@ -89,6 +106,7 @@ void insertMarked(QTextCursor& cursor, const QString& text, const QTextCharForma
             insertUpTo(cut);
             cursor.insertBlock(continuationOf(cursor.blockFormat()));
             pieceStart = cut;
+            blockStart = cut;
         }
         if (c.unicode() >= 0x2028 && needsMark(c, plainText)) {
             insertUpTo(i);
@@ -143,8 +161,16 @@ void appendBlockText(QString& text, const QTextBlock& block, int blockPosition, 
                      const QString& lineBreak, Islands islands) {
     const QString whole = block.text();
     const QStringView part = QStringView(whole).mid(from - blockPosition, to - from);
-    if (!part.contains(QChar(objectReplacement)) && !part.contains(QChar(lineSeparator))) {
-        text += part;
+    if (!part.contains(QChar(objectReplacement))) {
+        // Lines that share the block, or a break typed with Shift+Enter.
+        qsizetype start = 0;
+        for (qsizetype end = part.indexOf(QChar(lineSeparator)); end >= 0;
+             end = part.indexOf(QChar(lineSeparator), start)) {
+            text += part.mid(start, end - start);
+            text += lineBreak;
+            start = end + 1;
+        }
+        text += part.mid(start);
         return;
     }
     for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -225,6 +251,61 @@ protected:
     }
 };
 
+// Where the line holding `position` starts and ends within its block, its line break included.
+std::pair<int, int> lineInBlockAround(const QTextBlock& block, int position) {
+    const QString text = block.text();
+    const qsizetype offset = position - block.position();
+    const qsizetype before = offset > 0 ? text.lastIndexOf(QChar(lineSeparator), offset - 1) : -1;
+    const qsizetype after = text.indexOf(QChar(lineSeparator), offset);
+    const int start = block.position() + int(before + 1);
+    const int end = after >= 0 ? block.position() + int(after) + 1 : block.position() + block.length();
+    return {start, end};
+}
+
+// A triple click selects the line under the mouse, as it does where every line has its block:
+// lines that share a block are told apart here. The widget would take the whole block.
+class LineTripleClick final : public QObject {
+public:
+    explicit LineTripleClick(QPlainTextEdit& editor) : QObject(&editor), editor_(editor) {}
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            const auto* mouse = static_cast<const QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton) {
+                doubleClickAt_ = mouse->position().toPoint();
+                sinceDoubleClick_.start();
+            }
+            return false;
+        }
+        if (event->type() != QEvent::MouseButtonPress) {
+            return false;
+        }
+        const auto* mouse = static_cast<const QMouseEvent*>(event);
+        const QPoint at = mouse->position().toPoint();
+        const bool tripleClick = mouse->button() == Qt::LeftButton && sinceDoubleClick_.isValid() &&
+                                 sinceDoubleClick_.elapsed() < QApplication::doubleClickInterval() &&
+                                 (at - doubleClickAt_).manhattanLength() <
+                                     QApplication::startDragDistance();
+        sinceDoubleClick_.invalidate();
+        if (!tripleClick || !linesAreGrouped(*editor_.document())) {
+            return false;
+        }
+        QTextCursor cursor = editor_.cursorForPosition(at);
+        const auto [start, end] = lineInBlockAround(cursor.block(), cursor.position());
+        cursor.setPosition(start);
+        cursor.setPosition(std::min(end, editor_.document()->characterCount() - 1),
+                           QTextCursor::KeepAnchor);
+        editor_.setTextCursor(cursor);
+        return true;
+    }
+
+private:
+    QPlainTextEdit& editor_;
+    QPoint doubleClickAt_;
+    QElapsedTimer sinceDoubleClick_;
+};
+
 QString textBetween(const QTextDocument& document, int from, int to, const QString& lineBreak,
                     Islands islands) {
     QTextBlock block = document.findBlock(from);
@@ -255,14 +336,16 @@ void setEditorText(QTextDocument& document, const QString& text) {
     fill.append(text);
 }
 
-EditorTextFill::EditorTextFill(QTextDocument& document)
+EditorTextFill::EditorTextFill(QTextDocument& document, Lines lines)
     : document_(document)
     , undoable_(document.isUndoRedoEnabled())
+    , lines_(lines)
     , cursor_(std::make_unique<QTextCursor>(&document)) {
     document.setUndoRedoEnabled(false);
     cursor_->beginEditBlock();
     cursor_->select(QTextCursor::Document);
     cursor_->removeSelectedText();
+    document.setProperty(groupedLinesProperty, lines == Lines::Grouped);
     cursor_->setBlockFormat(QTextBlockFormat());
     cursor_->setBlockCharFormat(QTextCharFormat());
 }
@@ -275,7 +358,11 @@ EditorTextFill::~EditorTextFill() {
 }
 
 void EditorTextFill::append(const QString& part) {
-    insertMarked(*cursor_, part, QTextCharFormat(), true, true);
+    insertMarked(*cursor_, part, QTextCharFormat(), true, true, lines_ == Lines::Grouped);
+}
+
+bool linesAreGrouped(const QTextDocument& document) {
+    return document.property(groupedLinesProperty).toBool();
 }
 
 EditorTextParts::EditorTextParts(const QTextDocument& document, int partLength)
@@ -331,10 +418,57 @@ bool continuesLine(const QTextBlock& block) {
     return number != 0 && number != pieceNumberOf(block.previous());
 }
 
+int positionOfLine(const QTextDocument& document, int line, int column) {
+    // The line's start: past line - 1 line breaks, each a block's end that no piece continues or
+    // a U+2028.
+    QTextBlock block = document.firstBlock();
+    QString text = block.text();
+    int lineStart = 0;
+    qsizetype searchFrom = 0;
+    for (int at = 1; at < line;) {
+        const qsizetype separator = text.indexOf(QChar(lineSeparator), searchFrom);
+        if (separator >= 0) {
+            lineStart = block.position() + int(separator) + 1;
+            searchFrom = separator + 1;
+            ++at;
+            continue;
+        }
+        const QTextBlock next = block.next();
+        if (!next.isValid()) {
+            break;
+        }
+        if (!continuesLine(next)) {
+            lineStart = next.position();
+            ++at;
+        }
+        block = next;
+        text = block.text();
+        searchFrom = 0;
+    }
+    // The column, over the pieces the line is held in, up to the line's end.
+    block = document.findBlock(lineStart);
+    text = block.text();
+    int position = lineStart;
+    int remaining = std::max(column - 1, 0);
+    for (;;) {
+        const qsizetype from = position - block.position();
+        qsizetype end = text.indexOf(QChar(lineSeparator), from);
+        const bool lineGoesOn = end < 0 && continuesLine(block.next());
+        end = end < 0 ? text.size() : end;
+        if (remaining <= end - from || !lineGoesOn) {
+            return position + int(std::min<qsizetype>(remaining, end - from));
+        }
+        remaining -= int(end - from);
+        block = block.next();
+        text = block.text();
+        position = block.position();
+    }
+}
+
 bool lastLineIsEmpty(const QTextDocument& document) {
     for (QTextBlock block = document.lastBlock(); block.isValid(); block = block.previous()) {
         if (block.length() > 1) {
-            return false;
+            return block.text().endsWith(QChar(lineSeparator));
         }
         if (!continuesLine(block)) {
             return true;
@@ -365,6 +499,9 @@ void splitLongBlocks(QTextDocument& document) {
 
 void keepPieceBoundariesOutOfReach(QWidget& editor) {
     editor.installEventFilter(new PieceBoundaryKeys(&editor));
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(&editor)) {
+        plain->viewport()->installEventFilter(new LineTripleClick(*plain));
+    }
 }
 
 } // namespace quillon

@@ -24,6 +24,11 @@ namespace quillon {
 // A continuation block carries a number in its block format that no other piece has. The widget
 // gives a block it splits off at Enter the format of the block it came from, so a block with the
 // same number as the one before it starts a new line: that is what the user typed.
+//
+// A big text may hold many lines in one block, separated by U+2028, which the widget lays out as a
+// line break within the block, as it does the one Shift+Enter types: every block costs the
+// document memory and time of its own, and a text of many short lines is mostly blocks. Such a
+// document says so (linesAreGrouped); its U+2028 are line breaks like its blocks' ends.
 
 // Replaces the whole document with `text`, in the default formats, and clears its undo history.
 // What it holds is a new document: the RTF header it was read with is forgotten.
@@ -35,7 +40,12 @@ void setEditorText(QTextDocument& document, const QString& text);
 // or be the last.
 class EditorTextFill final {
 public:
-    explicit EditorTextFill(QTextDocument& document);
+    enum class Lines {
+        OneBlockEach,
+        Grouped, // several lines to a block, for a big text
+    };
+
+    explicit EditorTextFill(QTextDocument& document, Lines lines = Lines::OneBlockEach);
     ~EditorTextFill();
     EditorTextFill(const EditorTextFill&) = delete;
     EditorTextFill& operator=(const EditorTextFill&) = delete;
@@ -45,8 +55,12 @@ public:
 private:
     QTextDocument& document_;
     bool undoable_;
+    Lines lines_;
     std::unique_ptr<QTextCursor> cursor_;
 };
+
+// Whether lines of the document share blocks, separated by U+2028 (EditorTextFill::Grouped).
+bool linesAreGrouped(const QTextDocument& document);
 
 // The whole text a part at a time, for a long save that shows its progress: lines separated by
 // '\n', each part about `partLength` characters and ending where a block ends.
@@ -89,6 +103,10 @@ QMimeData* editorMimeData(const QTextCursor& selection);
 // Whether the block continues the line of the block before it.
 bool continuesLine(const QTextBlock& block);
 
+// The position of a column of a line, both counted from 1, as a tool names them: a line past the
+// last is the last, a column past the end of its line is that end.
+int positionOfLine(const QTextDocument& document, int line, int column);
+
 // Whether the last line of the text is empty, that is, the text ends with a line break or is
 // empty.
 bool lastLineIsEmpty(const QTextDocument& document);
@@ -98,7 +116,8 @@ bool lastLineIsEmpty(const QTextDocument& document);
 void splitLongBlocks(QTextDocument& document);
 
 // Makes Backspace and Delete at the boundary of two pieces of a line delete the character
-// beyond it, as they would within the line. `editor` is a QPlainTextEdit or a QTextEdit.
+// beyond it, as they would within the line, and a triple click on lines that share a block select
+// the line alone. `editor` is a QPlainTextEdit or a QTextEdit.
 void keepPieceBoundariesOutOfReach(QWidget& editor);
 
 } // namespace quillon

@@ -21,6 +21,9 @@ namespace {
 
 // How much of a file is decoded and shown at a time.
 constexpr std::size_t loadPartSize = std::size_t(1) << 20;
+// From this size on a plain text's lines share blocks (EditorTextFill::Grouped): below it, a block
+// a line costs little, and a line is what the widget's block commands take.
+constexpr std::size_t groupedLinesFileSize = std::size_t(1) << 20;
 
 std::string localName(const QString& fileName) {
     return QFile::encodeName(fileName).toStdString();
@@ -40,11 +43,14 @@ std::string readWithProgress(FileReading& file, LongWork& work) {
 
 // Decodes and shows the text a part at a time, each part ending after a line feed, counting each
 // byte shown as one step of the work after the `done` before.
-TextEncoding fillPlainText(QTextDocument& document, std::string_view bytes, LongWork& work,
-                           std::uint64_t done) {
+TextEncoding fillPlainText(QTextDocument& document, std::string_view bytes, bool plainMode,
+                           LongWork& work, std::uint64_t done) {
     const TextEncoding encoding = plainTextEncodingOf(bytes);
     std::size_t start = byteOrderMarkLength(encoding);
-    EditorTextFill fill(document);
+    // Rich mode takes each block for a paragraph: its lines keep a block each.
+    EditorTextFill fill(document, plainMode && bytes.size() >= groupedLinesFileSize
+                                      ? EditorTextFill::Lines::Grouped
+                                      : EditorTextFill::Lines::OneBlockEach);
     while (start < bytes.size()) {
         std::size_t end = bytes.find('\n', std::min(start + loadPartSize, bytes.size()) - 1);
         end = end == std::string_view::npos ? bytes.size() : end + 1;
@@ -126,7 +132,7 @@ bool RichEditLines::LoadFromFile(const QString& fileName) {
                     }
                 });
             } else {
-                encoding = fillPlainText(shown, bytes, work, bytes.size());
+                encoding = fillPlainText(shown, bytes, editor_.PlainText(), work, bytes.size());
             }
             shown.setModified(false);
         });

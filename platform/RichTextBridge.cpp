@@ -7,6 +7,7 @@
 
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QStringList>
 #include <QTextDocument>
 #include <iterator>
 #include <unordered_map>
@@ -70,6 +71,28 @@ void appendRunsOf(const QTextFragment& piece, FormatsOfDocument& formats, std::v
     textUpTo(text.size());
 }
 
+// The runs of a fragment of a document whose lines share blocks: each U+2028 in it starts a
+// paragraph in the format of the one it ends.
+void appendLinesOf(const QTextFragment& piece, FormatsOfDocument& formats,
+                   std::vector<Paragraph>& paragraphs) {
+    const QString text = piece.text();
+    if (!text.contains(QChar(QChar::LineSeparator))) {
+        appendRunsOf(piece, formats, paragraphs.back().runs);
+        return;
+    }
+    const CharFormat& format = formats.of(piece);
+    const QStringList lines = text.split(QChar(QChar::LineSeparator));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            const ParagraphFormat paragraphFormat = paragraphs.back().format;
+            paragraphs.emplace_back().format = paragraphFormat;
+        }
+        if (!lines[i].isEmpty()) {
+            paragraphs.back().runs.push_back(Run{lines[i].toStdString(), format});
+        }
+    }
+}
+
 // How many paragraphs go between two reports of progress.
 constexpr int progressInterval = 512;
 
@@ -114,26 +137,28 @@ RichDocument richDocumentOf(const QTextDocument& source, const QFont& defaultFon
     if (const auto header = headerOf(source)) {
         document.header = *header;
     }
+    // The lines of a plain text that share a block are paragraphs of their own, as they were
+    // when each line had its block.
+    const bool grouped = linesAreGrouped(source);
     int done = 0;
     for (QTextBlock block = source.begin(); block.isValid(); block = block.next()) {
         if (progress && ++done % progressInterval == 0) {
             progress(double(done) / double(source.blockCount()));
         }
         // A very long paragraph is shown in pieces; the pieces join into one.
-        const bool continued = continuesLine(block);
-        Paragraph paragraph;
-        paragraph.format = paragraphFormatOf(block.blockFormat());
+        if (!continuesLine(block)) {
+            document.paragraphs.emplace_back().format = paragraphFormatOf(block.blockFormat());
+        }
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
             const QTextFragment piece = fragment.fragment();
-            if (piece.isValid() && piece.length() > 0) {
-                appendRunsOf(piece, formats, paragraph.runs);
+            if (!piece.isValid() || piece.length() == 0) {
+                continue;
             }
-        }
-        if (continued) {
-            std::move(paragraph.runs.begin(), paragraph.runs.end(),
-                      std::back_inserter(document.paragraphs.back().runs));
-        } else {
-            document.paragraphs.push_back(std::move(paragraph));
+            if (grouped && markedCode(piece.charFormat()) == 0 && !islandOf(piece.charFormat())) {
+                appendLinesOf(piece, formats, document.paragraphs);
+            } else {
+                appendRunsOf(piece, formats, document.paragraphs.back().runs);
+            }
         }
     }
     return normalized(std::move(document));

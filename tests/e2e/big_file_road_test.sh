@@ -1,11 +1,14 @@
 # Opens a text file big enough to take a while: the progress window shows over the editor, and
 # Escape cancels the load, leaving the typed text and caption. Opened again and left alone, the
-# file loads, and Save writes it back with a word typed at its end.
+# file loads, and Save writes it back with a word typed at its end. The first open takes the Rich
+# Text entry: a file that is not RTF is then read as plain text with a block a line, which takes
+# seconds, where plain mode shows its lines many to a block in a fraction of one.
 source "$E2E_DIR/lib.sh"
 
 docs="$work/docs"
 mkdir -p "$docs"
 text_entry=6
+rich_entry=7
 big="$docs/big.txt"
 # About 40 MB of short lines: hundreds of thousands of lines take seconds to show.
 awk 'BEGIN { for (i = 0; i < 1400000; i++) printf "line %d of a big file\r\n", i }' > "$big"
@@ -17,7 +20,7 @@ focus "$main"
 type_text "kept"
 
 keys ctrl+o
-answer_file_dialog "Open" "$big" "$text_entry"
+answer_file_dialog "Open" "$big" "$rich_entry"
 progress=$(wait_window "Quillon")
 focus "$progress"
 keys Escape
