@@ -33,9 +33,9 @@ constexpr int pieceFragments = 400;
 constexpr int shortBlock = pieceFragments;
 // How far back from the longest piece a cut looks for a space, so that it falls between words.
 constexpr int cutLookBack = 200;
-// Lines grouped into one block take about this many characters, about what a piece takes: a
-// change in them lays the block out again.
-constexpr int groupCharacters = 1000;
+// Lines grouped into one block take about this many characters. A change in them lays the whole
+// block out again: a key typed there costs about what it costs in a line of its own.
+constexpr int groupCharacters = 500;
 
 constexpr char16_t objectReplacement = 0xfffc;
 constexpr char16_t lineSeparator = 0x2028;

@@ -14,12 +14,15 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -94,6 +97,13 @@ void measureTyping(const char* mode, const QString& fileName, bool plain) {
     std::printf("key at end,   %-5s: %8.3f ms (median of %d)\n", mode,
                 medianKeyMilliseconds(*Form1->re1), keysPerPlace);
     std::printf("peak memory after typing, %-5s: %.0f MB\n", mode, peakMegabytes());
+    // Work the last key left behind: the processor time of the next second, events handled.
+    const std::clock_t before = std::clock();
+    QEventLoop idle;
+    QTimer::singleShot(1000, &idle, &QEventLoop::quit);
+    idle.exec();
+    std::printf("processor time in the second after the last key, %-5s: %.1f ms\n", mode,
+                1000.0 * double(std::clock() - before) / CLOCKS_PER_SEC);
 }
 
 } // namespace
