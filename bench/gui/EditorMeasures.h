@@ -13,18 +13,23 @@ namespace quillon::bench {
 
 constexpr int keysPerPlace = 200;
 
-// The process's peak resident memory so far, in megabytes.
-inline double peakMegabytes() {
+// A memory figure of the process's status ("VmHWM:", "VmRSS:"), in megabytes.
+inline double statusMegabytes(const QByteArray& field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) {
         return 0;
     }
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) {
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        if (line.startsWith(field)) {
+            return line.mid(field.size()).trimmed().split(' ').first().toDouble() / 1024.0;
         }
     }
     return 0;
+}
+
+// The process's peak resident memory so far, in megabytes.
+inline double peakMegabytes() {
+    return statusMegabytes("VmHWM:");
 }
 
 // Types one key at the caret and returns the time it took, painting included.

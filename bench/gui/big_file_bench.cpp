@@ -2,11 +2,10 @@
 // build: the time each takes and the memory it needs beside the file's size.
 //   big_file_bench [MiB]          a plain text made in a temporary folder (200 MiB by default)
 //   big_file_bench FILE [rich]    a copy of FILE, as plain text or, with "rich", as RTF
+#include "bench/gui/BenchProgram.h"
 #include "bench/gui/EditorMeasures.h"
-#include "forms/FormSet.h"
 #include "forms/Globals.h"
 #include "forms/Unit1.h"
-#include "platform/Application.h"
 #include "platform/TRichEdit.h"
 
 #include <QApplication>
@@ -21,16 +20,7 @@ namespace {
 using quillon::bench::peakMegabytes;
 
 double residentMegabytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-        }
-    }
-    return 0;
+    return quillon::bench::statusMegabytes("VmRSS:");
 }
 
 // Starts a new peak at the memory in use now.
@@ -62,14 +52,7 @@ QString textFile(const QTemporaryDir& folder, qint64 bytes) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir configHome;
-    qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
-    QApplication qtApplication(argc, argv);
-    quillon::Application application;
-    application.setTitle(QStringLiteral("Quillon"));
-    CreateForms();
-    QApplication::processEvents();
+    const quillon::bench::BenchProgram program(argc, argv);
 
     const QString given = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     QTemporaryDir folder;

@@ -4,10 +4,9 @@
 // scrolling through it page by page, and saving it. Every figure is one step the event loop
 // waits for, so the longest of them is the longest the editor is frozen. On a shared machine the
 // processor time the process spent on the step is given too, which other load does not inflate.
-#include "forms/FormSet.h"
+#include "bench/gui/BenchProgram.h"
 #include "forms/Globals.h"
 #include "forms/Unit1.h"
-#include "platform/Application.h"
 #include "platform/TRichEdit.h"
 
 #include <QApplication>
@@ -141,14 +140,7 @@ void measure(const char* what, const QString& fileName, bool plain) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir configHome;
-    qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
-    QApplication qtApplication(argc, argv);
-    quillon::Application application;
-    application.setTitle(QStringLiteral("Quillon"));
-    CreateForms();
-    QApplication::processEvents();
+    const quillon::bench::BenchProgram program(argc, argv);
 
     QTemporaryDir folder;
     const bool plainOnly = argc > 1 && qstrcmp(argv[1], "plain") == 0;
