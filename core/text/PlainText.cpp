@@ -187,9 +187,15 @@ std::optional<std::string> encodeAsWindows1252(std::string_view text) {
 } // namespace
 
 DecodedText decodePlainText(std::string_view bytes) {
-    const TextEncoding encoding = plainTextEncodingOf(bytes);
-    bytes.remove_prefix(byteOrderMarkLength(encoding));
-    return {decodePlainTextAs(bytes, encoding), encoding};
+    // The same choice as plainTextEncodingOf's, made while decoding: one pass over valid UTF-8.
+    if (bytes.starts_with(byteOrderMark)) {
+        if (auto text = decodeAsUtf8(bytes.substr(byteOrderMark.size()))) {
+            return {std::move(*text), TextEncoding::Utf8WithBom};
+        }
+    } else if (auto text = decodeAsUtf8(bytes)) {
+        return {std::move(*text), TextEncoding::Utf8};
+    }
+    return {decodeAsWindows1252(bytes), TextEncoding::Windows1252};
 }
 
 TextEncoding plainTextEncodingOf(std::string_view bytes) {
