@@ -4,6 +4,7 @@
 #include "platform/RichFormats.h"
 #include "platform/RichTextBridge.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -329,6 +330,20 @@ QString textBetween(const QTextDocument& document, int from, int to, const QStri
     return text;
 }
 
+// The widget counts a block it has not laid out yet as one line; a block of grouped lines counts
+// as the lines it holds, so that the scroll bar measures the text from the start.
+void countGroupedLines(QTextDocument& document) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const int lines = int(block.text().count(QChar(lineSeparator))) + 1;
+        if (block.lineCount() != lines) {
+            block.setLineCount(lines);
+        }
+    }
+    if (QAbstractTextDocumentLayout* layout = document.documentLayout()) {
+        emit layout->documentSizeChanged(layout->documentSize());
+    }
+}
+
 } // namespace
 
 void setEditorText(QTextDocument& document, const QString& text) {
@@ -352,6 +367,9 @@ EditorTextFill::EditorTextFill(QTextDocument& document, Lines lines)
 
 EditorTextFill::~EditorTextFill() {
     cursor_->endEditBlock();
+    if (lines_ == Lines::Grouped) {
+        countGroupedLines(document_);
+    }
     document_.setUndoRedoEnabled(undoable_);
     document_.clearUndoRedoStacks();
     forgetDocumentHeader(document_);

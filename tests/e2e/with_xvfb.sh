@@ -29,7 +29,9 @@ start_server() {
     number=$((RANDOM % 900 + 100))
     [ -e "/tmp/.X$number-lock" ] && continue
     [ -e "/tmp/.X11-unix/X$number" ] && continue
-    Xvfb ":$number" -nolisten tcp "${server_args[@]}" > "$server_dir/log" 2>&1 &
+    # -noreset: left to itself the server starts over whenever its last client leaves, and
+    # refuses connections meanwhile; the tests' clients (xdotool, the program) come and go.
+    Xvfb ":$number" -nolisten tcp -noreset "${server_args[@]}" > "$server_dir/log" 2>&1 &
     server_pid=$!
     deadline=$((SECONDS + 20))
     until xdpyinfo -display ":$number" > /dev/null 2>&1; do

@@ -5,6 +5,8 @@
 #include "platform/TRichEdit.h"
 #include "support/TestFiles.h"
 
+#include <QAbstractScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -96,6 +98,22 @@ private slots:
         QVERIFY(joined == whole);
         QVERIFY(editor->Lines().SaveToFile(name));
         QVERIFY(fileBytes(name) == withCrLf(bytes));
+    }
+
+    // Before the widget has laid the blocks out, the scroll bar already counts every line.
+    void theScrollBarCountsEveryLine() {
+        const QByteArray bytes = bigText("a short line\r\n");
+        const QString name = folder.filePath(QStringLiteral("scroll.txt"));
+        QVERIFY(writeBytes(name, bytes));
+        QVERIFY(editor->Lines().LoadFromFile(name));
+        const QScrollBar* bar =
+            qobject_cast<QAbstractScrollArea*>(editor->widget())->verticalScrollBar();
+        const int lines = int(bytes.count('\n')) + 1;
+        QVERIFY2(std::abs(bar->maximum() + bar->pageStep() - lines) <= 2,
+                 qPrintable(QStringLiteral("%1 + %2 for %3 lines")
+                                .arg(bar->maximum())
+                                .arg(bar->pageStep())
+                                .arg(lines)));
     }
 
     void aSmallTextKeepsABlockALine() {
