@@ -31,7 +31,8 @@ class FormatsOfDocument final {
 public:
     explicit FormatsOfDocument(const QFont& defaultFont) : defaultFont_(defaultFont) {}
 
-    const CharFormat& of(const QTextFragment& piece) {
+    // One shared format for each of the document's character formats.
+    const SharedCharFormat& of(const QTextFragment& piece) {
         auto [known, added] = formats_.try_emplace(piece.charFormatIndex());
         if (added) {
             known->second = charFormatOf(piece.charFormat(), defaultFont_);
@@ -41,13 +42,13 @@ public:
 
 private:
     const QFont& defaultFont_;
-    std::unordered_map<int, CharFormat> formats_;
+    std::unordered_map<int, SharedCharFormat> formats_;
 };
 
 // The runs of one fragment: its text, and each island anchor in it as a run of its own.
 void appendRunsOf(const QTextFragment& piece, FormatsOfDocument& formats, std::vector<Run>& runs) {
     const QTextCharFormat chars = piece.charFormat();
-    const CharFormat& format = formats.of(piece);
+    const SharedCharFormat& format = formats.of(piece);
     std::shared_ptr<const Island> island = islandOf(chars);
     if (!island) {
         runs.push_back(Run{restoredText(piece.text(), chars).toStdString(), format});
@@ -80,7 +81,7 @@ void appendLinesOf(const QTextFragment& piece, FormatsOfDocument& formats,
         appendRunsOf(piece, formats, paragraphs.back().runs);
         return;
     }
-    const CharFormat& format = formats.of(piece);
+    const SharedCharFormat& format = formats.of(piece);
     const QStringList lines = text.split(QChar(QChar::LineSeparator));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i > 0) {

@@ -56,13 +56,13 @@ QString richDocumentFile(const QTemporaryDir& folder) {
         for (int r = 0; r < 4; ++r) {
             quillon::Run run;
             run.text = "Formatted words in a run of their own ";
-            run.format.bold = (i + r) % 2 == 0;
-            run.format.italic = r == 1;
-            run.format.underline = r == 2;
-            run.format.fontFamily = r == 3 ? "DejaVu Serif" : "DejaVu Sans";
-            run.format.fontSizeHalfPoints = 20 + 2 * r;
+            run.format.edit().bold = (i + r) % 2 == 0;
+            run.format.edit().italic = r == 1;
+            run.format.edit().underline = r == 2;
+            run.format.edit().fontFamily = r == 3 ? "DejaVu Serif" : "DejaVu Sans";
+            run.format.edit().fontSizeHalfPoints = 20 + 2 * r;
             if (r == 3) {
-                run.format.color = 0x2060c0;
+                run.format.edit().color = 0x2060c0;
             }
             size += run.text.size();
             paragraph.runs.push_back(run);

@@ -63,6 +63,40 @@ struct CharFormat {
     bool operator==(const CharFormat&) const = default;
 };
 
+// A character format shared by the runs that have it: it reads as the format it holds, and edit()
+// gives the run a copy of its own to change. A reader gives equal formats one object, so that a
+// run costs a pointer rather than a format.
+class SharedCharFormat {
+public:
+    SharedCharFormat() : format_(defaultFormat()) {}
+    SharedCharFormat(CharFormat format) // NOLINT(google-explicit-constructor): reads as a format
+        : format_(std::make_shared<CharFormat>(std::move(format))) {}
+
+    const CharFormat& operator*() const { return *format_; }
+    const CharFormat* operator->() const { return format_.get(); }
+    operator const CharFormat&() const { return *format_; } // NOLINT(google-explicit-constructor)
+
+    CharFormat& edit() {
+        if (format_.use_count() > 1) {
+            format_ = std::make_shared<CharFormat>(*format_);
+        }
+        return *format_;
+    }
+
+    bool operator==(const SharedCharFormat& other) const {
+        return format_ == other.format_ || *format_ == *other.format_;
+    }
+    bool operator==(const CharFormat& other) const { return *format_ == other; }
+
+private:
+    static const std::shared_ptr<CharFormat>& defaultFormat() {
+        static const std::shared_ptr<CharFormat> format = std::make_shared<CharFormat>();
+        return format;
+    }
+
+    std::shared_ptr<CharFormat> format_;
+};
+
 enum class PictureKind { Png, Jpeg, Wmf, Emf, Dib, Bitmap, Other };
 
 // What the editor draws for a picture island.
@@ -106,7 +140,7 @@ struct Island {
 
 struct Run {
     std::string text; // UTF-8; richchars::islandAnchor alone when the run is an island's anchor
-    CharFormat format;
+    SharedCharFormat format;
     std::shared_ptr<const Island> island = nullptr; // set for an island's anchor
 
     bool operator==(const Run& other) const {

@@ -241,6 +241,12 @@ private:
     std::string text_;      // text of the last run not yet moved into it
     CharState runChars_;
     CharFormat format_; // scratch: the format of the run being resolved
+    // One shared object for each format the document's runs have.
+    struct CharFormatHash {
+        std::size_t operator()(const CharFormat& format) const;
+    };
+    std::unordered_map<CharFormat, SharedCharFormat, CharFormatHash> formats_;
+    const SharedCharFormat& shared(const CharFormat& format);
     bool dirty_ = true;
 
     int skip_ = 0; // \uc fallback characters still to skip

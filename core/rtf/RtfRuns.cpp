@@ -256,14 +256,40 @@ void Parser::resolveRun() {
     format.linkTarget.assign(chars.link());
     format.field = chars.field;
     format.extra = chars.extra;
-    if (!runs_.empty() && !runs_.back().island && runs_.back().format == format) {
+    if (!runs_.empty() && !runs_.back().island && *runs_.back().format == format) {
         haveRun_ = true;
         return;
     }
     flushRunText();
-    // The next resolveRun() fills every member of format_ again.
-    runs_.emplace_back().format = std::move(format_);
+    runs_.emplace_back().format = shared(format);
     haveRun_ = true;
+}
+
+std::size_t Parser::CharFormatHash::operator()(const CharFormat& format) const {
+    std::size_t hash = std::hash<std::string_view>()(format.fontFamily);
+    const auto mix = [&hash](std::size_t value) {
+        hash ^= value + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
+    };
+    mix(static_cast<std::size_t>(format.fontSizeHalfPoints));
+    mix(static_cast<std::size_t>(format.charset));
+    mix((format.bold ? 1U : 0U) | (format.italic ? 2U : 0U) | (format.underline ? 4U : 0U) |
+        (format.strikeOut ? 8U : 0U) | (format.superscript ? 16U : 0U) |
+        (format.subscript ? 32U : 0U));
+    mix(format.color.value_or(0x1000000));
+    mix(format.highlight.value_or(0x1000000));
+    mix(format.background.value_or(0x1000000));
+    mix(std::hash<std::string_view>()(format.linkTarget));
+    mix(std::hash<std::string_view>()(format.field.view()));
+    mix(std::hash<std::string_view>()(format.extra.view()));
+    return hash;
+}
+
+const SharedCharFormat& Parser::shared(const CharFormat& format) {
+    auto found = formats_.find(format);
+    if (found == formats_.end()) {
+        found = formats_.emplace(format, SharedCharFormat(format)).first;
+    }
+    return found->second;
 }
 
 void Parser::flushRunText() {
@@ -287,8 +313,10 @@ void Parser::appendIsland(Island island) {
     }
     Run& run = runs_.emplace_back();
     run.text = richchars::islandAnchor;
-    run.format.field = cur_.chars.field;
-    run.format.linkTarget = cur_.chars.link();
+    CharFormat anchor;
+    anchor.field = cur_.chars.field;
+    anchor.linkTarget = cur_.chars.link();
+    run.format = shared(anchor);
     run.island = std::make_shared<const Island>(std::move(island));
     haveRun_ = false;
     dirty_ = true;

@@ -505,10 +505,10 @@ void Writer::writeRun(const Run& run) {
     if (run.text.empty()) {
         return;
     }
-    if (!(run.format.field == openField_)) {
+    if (!(run.format->field == openField_)) {
         closeField();
-        if (!run.format.field.empty()) {
-            openField(run.format.field);
+        if (!run.format->field.empty()) {
+            openField(run.format->field);
         }
     }
     if (run.island) {
@@ -523,8 +523,8 @@ void Writer::writeRun(const Run& run) {
         return;
     }
     const RunTables tables = runTables_[runIndex_++];
-    const bool cp1252Bytes = cp1252Bytes_ && run.format.charset == 0;
-    const bool group = !run.format.extra.empty() || (groupColoured_ && tables.color >= 0);
+    const bool cp1252Bytes = cp1252Bytes_ && run.format->charset == 0;
+    const bool group = !run.format->extra.empty() || (groupColoured_ && tables.color >= 0);
     if (!group) {
         writeCharFormat(run.format, tables);
         writeText(run.text, cp1252Bytes);
@@ -540,7 +540,7 @@ void Writer::writeRun(const Run& run) {
         out_ += '{';
         delimit_ = false;
     }
-    writeRaw(run.format.extra.view());
+    writeRaw(run.format->extra.view());
     writeText(run.text, cp1252Bytes);
     out_ += '}';
     delimit_ = false;
@@ -631,7 +631,7 @@ std::string Writer::write() {
                                before.back().island->endsParagraph;
             // A field goes on over the paragraph end when the next paragraph starts in it.
             if (!openField_.empty() &&
-                (paragraph.runs.empty() || !(paragraph.runs.front().format.field == openField_))) {
+                (paragraph.runs.empty() || !(paragraph.runs.front().format->field == openField_))) {
                 closeField();
             }
             if (!ended) {

@@ -33,7 +33,7 @@ TEST(RtfLinkTarget, IsReadFromTheFieldInstruction) {
         std::string target;
         for (const quillon::Run& run : document->paragraphs.front().runs) {
             if (run.text == "here") {
-                target = run.format.linkTarget;
+                target = run.format->linkTarget;
             }
         }
         EXPECT_EQ(target, test.target) << test.what;

@@ -183,12 +183,12 @@ TEST(RtfReader, TogglesAndUnderlineVariants) {
     const RichDocument document = read(R"({\rtf1 \b\i a\b0 b\i0\uldb c\ul0 d\ulwave e\ulnone f})");
     const auto& runs = document.paragraphs.at(0).runs;
     ASSERT_EQ(runs.size(), 6u);
-    EXPECT_TRUE(runs[0].format.bold && runs[0].format.italic);
-    EXPECT_TRUE(!runs[1].format.bold && runs[1].format.italic);
-    EXPECT_TRUE(runs[2].format.underline && !runs[2].format.italic);
-    EXPECT_FALSE(runs[3].format.underline);
-    EXPECT_TRUE(runs[4].format.underline);
-    EXPECT_FALSE(runs[5].format.underline);
+    EXPECT_TRUE(runs[0].format->bold && runs[0].format->italic);
+    EXPECT_TRUE(!runs[1].format->bold && runs[1].format->italic);
+    EXPECT_TRUE(runs[2].format->underline && !runs[2].format->italic);
+    EXPECT_FALSE(runs[3].format->underline);
+    EXPECT_TRUE(runs[4].format->underline);
+    EXPECT_FALSE(runs[5].format->underline);
 }
 
 TEST(RtfReader, MergesAdjacentRunsWithEqualFormats) {
@@ -201,11 +201,11 @@ TEST(RtfReader, MergesAdjacentRunsWithEqualFormats) {
 
 TEST(RtfReader, ColourTableEntryZeroIsAutomaticUnlessGiven) {
     EXPECT_FALSE(
-        read(R"({\rtf1{\colortbl;\red1\green2\blue3;}\cf0 a})").paragraphs[0].runs[0].format.color);
+        read(R"({\rtf1{\colortbl;\red1\green2\blue3;}\cf0 a})").paragraphs[0].runs[0].format->color);
     EXPECT_EQ(
-        read(R"({\rtf1{\colortbl\red1\green2\blue3;}\cf0 a})").paragraphs[0].runs[0].format.color,
+        read(R"({\rtf1{\colortbl\red1\green2\blue3;}\cf0 a})").paragraphs[0].runs[0].format->color,
         0x010203u);
-    EXPECT_FALSE(read(R"({\rtf1{\colortbl;}\cf7 a})").paragraphs[0].runs[0].format.color);
+    EXPECT_FALSE(read(R"({\rtf1{\colortbl;}\cf7 a})").paragraphs[0].runs[0].format->color);
 }
 
 TEST(RtfReader, ParagraphFormatsFollowThePar) {
@@ -227,14 +227,14 @@ TEST(RtfReader, ParagraphFormatsFollowThePar) {
 TEST(RtfReader, DecodesFontNamesInTheFontsCodePage) {
     const RichDocument document =
         read(R"({\rtf1{\fonttbl{\f0\fnil\fcharset128 \'82\'6c\'82\'72 Gothic{\*\falt x};}}\f0 a})");
-    EXPECT_EQ(document.paragraphs[0].runs[0].format.fontFamily, "\uFF2D\uFF33 Gothic");
-    EXPECT_EQ(document.paragraphs[0].runs[0].format.charset, 128);
+    EXPECT_EQ(document.paragraphs[0].runs[0].format->fontFamily, "\uFF2D\uFF33 Gothic");
+    EXPECT_EQ(document.paragraphs[0].runs[0].format->charset, 128);
 }
 
 TEST(RtfReader, TakesTheFontTableFromTheUdPartOfUpr) {
     const RichDocument document =
         read(R"({\rtf1{\upr{\fonttbl{\f0 A;}}{\*\ud{\fonttbl{\f0 U;}}}}x})");
-    EXPECT_EQ(document.paragraphs.at(0).runs.at(0).format.fontFamily, "U");
+    EXPECT_EQ(document.paragraphs.at(0).runs.at(0).format->fontFamily, "U");
 }
 
 TEST(RtfReader, ClampsHugeParameters) {
@@ -242,8 +242,8 @@ TEST(RtfReader, ClampsHugeParameters) {
     const auto& runs = document.paragraphs.at(0).runs;
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(runs[0].text, "a");
-    EXPECT_EQ(runs[0].format.fontSizeHalfPoints, 2147483647);
-    EXPECT_EQ(runs[1].format.fontSizeHalfPoints, -2147483647);
+    EXPECT_EQ(runs[0].format->fontSizeHalfPoints, 2147483647);
+    EXPECT_EQ(runs[1].format->fontSizeHalfPoints, -2147483647);
 }
 
 struct HostileCase {

@@ -343,9 +343,9 @@ private slots:
         for (int i = 0; i < 3000; ++i) {
             Run run;
             run.text = i % 500 == 7 ? "\xe2\x80\xa9 mark " : "run " + std::to_string(i) + " ";
-            run.format.fontFamily = "DejaVu Sans";
-            run.format.fontSizeHalfPoints = 20 + (i % 3) * 2;
-            run.format.bold = i % 2 == 0;
+            run.format.edit().fontFamily = "DejaVu Sans";
+            run.format.edit().fontSizeHalfPoints = 20 + (i % 3) * 2;
+            run.format.edit().bold = i % 2 == 0;
             paragraph.runs.push_back(run);
         }
         document.paragraphs.push_back(paragraph);

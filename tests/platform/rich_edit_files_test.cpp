@@ -145,12 +145,12 @@ private slots:
                 const Run& was = original->paragraphs[i].runs[r];
                 const Run& is = written->paragraphs[i].runs[r];
                 QCOMPARE(is.text, was.text);
-                QCOMPARE(is.format.bold, was.format.bold);
-                QCOMPARE(is.format.italic, was.format.italic);
-                QCOMPARE(is.format.underline, was.format.underline);
-                QVERIFY(is.format.color == was.format.color);
-                QCOMPARE(is.format.fontFamily, was.format.fontFamily);
-                QCOMPARE(is.format.fontSizeHalfPoints, was.format.fontSizeHalfPoints);
+                QCOMPARE(is.format->bold, was.format->bold);
+                QCOMPARE(is.format->italic, was.format->italic);
+                QCOMPARE(is.format->underline, was.format->underline);
+                QVERIFY(is.format->color == was.format->color);
+                QCOMPARE(is.format->fontFamily, was.format->fontFamily);
+                QCOMPARE(is.format->fontSizeHalfPoints, was.format->fontSizeHalfPoints);
             }
         }
     }

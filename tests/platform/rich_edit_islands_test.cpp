@@ -331,9 +331,9 @@ private slots:
         QString linked;
         QString unlinked;
         for (const Run& run : saved->paragraphs.front().runs) {
-            (run.format.linkTarget.empty() ? unlinked : linked) += QString::fromStdString(run.text);
-            QVERIFY(!run.format.underline);
-            QCOMPARE(run.format.field.empty(), run.format.linkTarget.empty());
+            (run.format->linkTarget.empty() ? unlinked : linked) += QString::fromStdString(run.text);
+            QVERIFY(!run.format->underline);
+            QCOMPARE(run.format->field.empty(), run.format->linkTarget.empty());
         }
         QCOMPARE(linked, QStringLiteral("he!re"));
         QCOMPARE(unlinked, QStringLiteral("see  now"));
