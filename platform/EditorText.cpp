@@ -517,9 +517,10 @@ void splitLongBlocks(QTextDocument& document) {
 
 void keepPieceBoundariesOutOfReach(QWidget& editor) {
     editor.installEventFilter(new PieceBoundaryKeys(&editor));
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(&editor)) {
-        plain->viewport()->installEventFilter(new LineTripleClick(*plain));
-    }
+}
+
+void selectOneLineOnTripleClick(QPlainTextEdit& editor) {
+    editor.viewport()->installEventFilter(new LineTripleClick(editor));
 }
 
 } // namespace quillon

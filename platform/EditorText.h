@@ -5,6 +5,7 @@
 #include <optional>
 
 class QMimeData;
+class QPlainTextEdit;
 class QTextBlock;
 class QTextCharFormat;
 class QTextCursor;
@@ -116,8 +117,10 @@ bool lastLineIsEmpty(const QTextDocument& document);
 void splitLongBlocks(QTextDocument& document);
 
 // Makes Backspace and Delete at the boundary of two pieces of a line delete the character
-// beyond it, as they would within the line, and a triple click on lines that share a block select
-// the line alone. `editor` is a QPlainTextEdit or a QTextEdit.
+// beyond it, as they would within the line. `editor` is a QPlainTextEdit or a QTextEdit.
 void keepPieceBoundariesOutOfReach(QWidget& editor);
+
+// Makes a triple click on lines that share a block select the line alone, not the block.
+void selectOneLineOnTripleClick(QPlainTextEdit& editor);
 
 } // namespace quillon

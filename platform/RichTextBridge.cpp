@@ -5,9 +5,9 @@
 #include "platform/IslandObjects.h"
 #include "platform/RichFormats.h"
 
+#include <QStringList>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QStringList>
 #include <QTextDocument>
 #include <iterator>
 #include <unordered_map>

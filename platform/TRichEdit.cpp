@@ -39,6 +39,7 @@ TRichEdit::TRichEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     keepPieceBoundariesOutOfReach(*this);
+    selectOneLineOnTripleClick(*this);
     keepIslandsOutOfTyping(*this);
 }
 

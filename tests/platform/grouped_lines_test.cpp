@@ -78,9 +78,7 @@ private slots:
     void aBigTextComesBackAsRead() {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, shortLines);
-        const QString name = folder.filePath(QStringLiteral("big.txt"));
-        QVERIFY(writeBytes(name, bytes));
-        QVERIFY(editor->Lines().LoadFromFile(name));
+        QVERIFY(load(bytes));
         const QTextDocument& document = *editor->document();
         QVERIFY(linesAreGrouped(document));
         if (shortLines) {
@@ -96,16 +94,14 @@ private slots:
             joined += *part;
         }
         QVERIFY(joined == whole);
-        QVERIFY(editor->Lines().SaveToFile(name));
-        QVERIFY(fileBytes(name) == withCrLf(bytes));
+        QVERIFY(editor->Lines().SaveToFile(textFile()));
+        QVERIFY(fileBytes(textFile()) == withCrLf(bytes));
     }
 
     // Before the widget has laid the blocks out, the scroll bar already counts every line.
     void theScrollBarCountsEveryLine() {
         const QByteArray bytes = bigText("a short line\r\n");
-        const QString name = folder.filePath(QStringLiteral("scroll.txt"));
-        QVERIFY(writeBytes(name, bytes));
-        QVERIFY(editor->Lines().LoadFromFile(name));
+        QVERIFY(load(bytes));
         const QScrollBar* bar =
             qobject_cast<QAbstractScrollArea*>(editor->widget())->verticalScrollBar();
         const int lines = int(bytes.count('\n')) + 1;
@@ -117,9 +113,7 @@ private slots:
     }
 
     void aSmallTextKeepsABlockALine() {
-        const QString name = folder.filePath(QStringLiteral("small.txt"));
-        QVERIFY(writeBytes(name, "one\r\ntwo\r\nthree"));
-        QVERIFY(editor->Lines().LoadFromFile(name));
+        QVERIFY(load("one\r\ntwo\r\nthree"));
         QVERIFY(!linesAreGrouped(*editor->document()));
         QCOMPARE(editor->document()->blockCount(), 3);
     }
@@ -129,9 +123,7 @@ private slots:
     void aToolsLineAndColumnAreFound() {
         const QByteArray bytes =
             bigText("alpha\r\n\r\nbeta gamma\r\n" + QByteArray(4500, 'w') + "\r\n", "omega");
-        const QString name = folder.filePath(QStringLiteral("lines.txt"));
-        QVERIFY(writeBytes(name, bytes));
-        QVERIFY(editor->Lines().LoadFromFile(name));
+        QVERIFY(load(bytes));
         const QTextDocument& document = *editor->document();
         const QString text = editorText(document, 0, document.characterCount() - 1, "\n");
         const QStringList lines = text.split(u'\n');
@@ -158,9 +150,7 @@ private slots:
 
     void keysJoinAndSplitLinesThatShareABlock() {
         const QByteArray bytes = bigText("first\r\nsecond\r\n");
-        const QString name = folder.filePath(QStringLiteral("keys.txt"));
-        QVERIFY(writeBytes(name, bytes));
-        QVERIFY(editor->Lines().LoadFromFile(name));
+        QVERIFY(load(bytes));
         QTextCursor caret(editor->document());
         caret.setPosition(positionOfLine(*editor->document(), 4, 1));
         QVERIFY(!caret.atBlockStart());
@@ -176,9 +166,7 @@ private slots:
 
     void aTripleClickSelectsOneLine() {
         const QByteArray bytes = bigText("a line to click on\r\n");
-        const QString name = folder.filePath(QStringLiteral("click.txt"));
-        QVERIFY(writeBytes(name, bytes));
-        QVERIFY(editor->Lines().LoadFromFile(name));
+        QVERIFY(load(bytes));
         QTextCursor onLine(editor->document());
         onLine.setPosition(positionOfLine(*editor->document(), 3, 4));
         QVERIFY(!onLine.atBlockStart());
@@ -202,9 +190,7 @@ private slots:
         QFETCH(QByteArray, tail);
         QFETCH(QByteArray, added);
         const QByteArray bytes = bigText("line\r\n", tail);
-        const QString name = folder.filePath(QStringLiteral("append.txt"));
-        QVERIFY(writeBytes(name, bytes));
-        QVERIFY(editor->Lines().LoadFromFile(name));
+        QVERIFY(load(bytes));
         editor->Lines().Add(QStringLiteral("added"));
         QVERIFY(editor->Text() == QString::fromLatin1(bytes.chopped(tail.size()) + added));
     }
@@ -212,9 +198,7 @@ private slots:
     // Saved as RTF, each line is a paragraph, as it is when every line has its block.
     void aBigTextSavedAsRtfHasAParagraphALine() {
         const QByteArray bytes = bigText("para\r\n\r\n", "end");
-        const QString name = folder.filePath(QStringLiteral("rich.txt"));
-        QVERIFY(writeBytes(name, bytes));
-        QVERIFY(editor->Lines().LoadFromFile(name));
+        QVERIFY(load(bytes));
         editor->SetPlainText(false);
         const QString rtfName = folder.filePath(QStringLiteral("rich.rtf"));
         QVERIFY(editor->Lines().SaveToFile(rtfName));
@@ -229,6 +213,13 @@ private slots:
     }
 
 private:
+    QString textFile() const { return folder.filePath(QStringLiteral("text.txt")); }
+
+    // Writes the bytes to a file and opens it.
+    bool load(const QByteArray& bytes) {
+        return writeBytes(textFile(), bytes) && editor->Lines().LoadFromFile(textFile());
+    }
+
     QTemporaryDir folder;
     std::optional<Application> application;
     std::optional<TRichEdit> editor;
