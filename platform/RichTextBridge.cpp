@@ -46,19 +46,19 @@ private:
 };
 
 // The runs of one fragment: its text, and each island anchor in it as a run of its own.
-void appendRunsOf(const QTextFragment& piece, FormatsOfDocument& formats, std::vector<Run>& runs) {
+void appendRunsOf(const QTextFragment& piece, FormatsOfDocument& formats, Paragraph& paragraph) {
     const QTextCharFormat chars = piece.charFormat();
     const SharedCharFormat& format = formats.of(piece);
     std::shared_ptr<const Island> island = islandOf(chars);
     if (!island) {
-        runs.push_back(Run{restoredText(piece.text(), chars).toStdString(), format});
+        paragraph.append(restoredText(piece.text(), chars).toStdString(), format);
         return;
     }
     const QString text = piece.text();
     qsizetype start = 0;
     const auto textUpTo = [&](qsizetype end) {
         if (end > start) {
-            runs.push_back(Run{text.mid(start, end - start).toStdString(), format});
+            paragraph.append(text.mid(start, end - start).toStdString(), format);
         }
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -66,7 +66,7 @@ void appendRunsOf(const QTextFragment& piece, FormatsOfDocument& formats, std::v
             continue;
         }
         textUpTo(i);
-        runs.push_back(Run{std::string(richchars::islandAnchor), format, island});
+        paragraph.appendIsland(island, format);
         start = i + 1;
     }
     textUpTo(text.size());
@@ -78,7 +78,7 @@ void appendLinesOf(const QTextFragment& piece, FormatsOfDocument& formats,
                    std::vector<Paragraph>& paragraphs) {
     const QString text = piece.text();
     if (!text.contains(QChar(QChar::LineSeparator))) {
-        appendRunsOf(piece, formats, paragraphs.back().runs);
+        appendRunsOf(piece, formats, paragraphs.back());
         return;
     }
     const SharedCharFormat& format = formats.of(piece);
@@ -89,7 +89,7 @@ void appendLinesOf(const QTextFragment& piece, FormatsOfDocument& formats,
             paragraphs.emplace_back().format = paragraphFormat;
         }
         if (!lines[i].isEmpty()) {
-            paragraphs.back().runs.push_back(Run{lines[i].toStdString(), format});
+            paragraphs.back().append(lines[i].toStdString(), format);
         }
     }
 }
@@ -123,7 +123,7 @@ void fillTextDocument(QTextDocument& target, const RichDocument& source,
                 cursor.insertText(QString(QChar(objectReplacement)),
                                   anchorFormatOf(run.format, run.island));
             } else {
-                insertRunText(cursor, textOfUtf8(run.text), charFormatOf(run.format));
+                insertRunText(cursor, textOfUtf8(paragraph.textOf(run)), charFormatOf(run.format));
             }
         }
     }
@@ -158,7 +158,7 @@ RichDocument richDocumentOf(const QTextDocument& source, const QFont& defaultFon
             if (grouped && markedCode(piece.charFormat()) == 0 && !islandOf(piece.charFormat())) {
                 appendLinesOf(piece, formats, document.paragraphs);
             } else {
-                appendRunsOf(piece, formats, document.paragraphs.back().runs);
+                appendRunsOf(piece, formats, document.paragraphs.back());
             }
         }
     }

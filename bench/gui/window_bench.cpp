@@ -54,18 +54,16 @@ QString richDocumentFile(const QTemporaryDir& folder) {
     for (int i = 0; size < documentBytes * 7 / 10; ++i) {
         quillon::Paragraph paragraph;
         for (int r = 0; r < 4; ++r) {
-            quillon::Run run;
-            run.text = "Formatted words in a run of their own ";
-            run.format.edit().bold = (i + r) % 2 == 0;
-            run.format.edit().italic = r == 1;
-            run.format.edit().underline = r == 2;
-            run.format.edit().fontFamily = r == 3 ? "DejaVu Serif" : "DejaVu Sans";
-            run.format.edit().fontSizeHalfPoints = 20 + 2 * r;
+            quillon::CharFormat format;
+            format.bold = (i + r) % 2 == 0;
+            format.italic = r == 1;
+            format.underline = r == 2;
+            format.fontFamily = r == 3 ? "DejaVu Serif" : "DejaVu Sans";
+            format.fontSizeHalfPoints = 20 + 2 * r;
             if (r == 3) {
-                run.format.edit().color = 0x2060c0;
+                format.color = 0x2060c0;
             }
-            size += run.text.size();
-            paragraph.runs.push_back(run);
+            size += paragraph.append("Formatted words in a run of their own ", format).length;
         }
         document.paragraphs.push_back(std::move(paragraph));
     }

@@ -8,7 +8,8 @@
 #include <utility>
 #include <vector>
 
-// The document model behind the editor's rich mode: paragraphs of formatted runs of UTF-8 text.
+// The document model behind the editor's rich mode: paragraphs of UTF-8 text, divided into runs
+// of one format each.
 namespace quillon {
 
 // Characters with a meaning of their own inside a run's text.
@@ -83,6 +84,9 @@ public:
         return *format_;
     }
 
+    // Whether the two are one object; formats from one reader are equal only when they are.
+    bool sameObject(const SharedCharFormat& other) const { return format_ == other.format_; }
+
     bool operator==(const SharedCharFormat& other) const {
         return format_ == other.format_ || *format_ == *other.format_;
     }
@@ -138,13 +142,15 @@ struct Island {
     bool operator==(const Island&) const = default;
 };
 
+// A stretch of its paragraph's text in one format: text, or the anchor of an island.
 struct Run {
-    std::string text; // UTF-8; richchars::islandAnchor alone when the run is an island's anchor
+    std::size_t start = 0;  // where its text starts in the paragraph's text, in bytes
+    std::size_t length = 0; // bytes of UTF-8; an island's anchor is richchars::islandAnchor
     SharedCharFormat format;
     std::shared_ptr<const Island> island = nullptr; // set for an island's anchor
 
     bool operator==(const Run& other) const {
-        return text == other.text && format == other.format &&
+        return start == other.start && length == other.length && format == other.format &&
                (island == other.island || (island && other.island && *island == *other.island));
     }
 };
@@ -163,9 +169,31 @@ struct ParagraphFormat {
     bool operator==(const ParagraphFormat&) const = default;
 };
 
+// A paragraph holds its text whole, and its runs divide it: one string and one vector a
+// paragraph, however many runs it has.
 struct Paragraph {
+    std::string text; // UTF-8: the texts of its runs one after the other
     std::vector<Run> runs;
     ParagraphFormat format;
+
+    std::string_view textOf(const Run& run) const {
+        return std::string_view(text).substr(run.start, run.length);
+    }
+
+    // Adds a run of `runText` at the end.
+    Run& append(std::string_view runText, SharedCharFormat runFormat,
+                std::shared_ptr<const Island> island = nullptr) {
+        Run& run = runs.emplace_back();
+        run.start = text.size();
+        run.length = runText.size();
+        run.format = std::move(runFormat);
+        run.island = std::move(island);
+        text += runText;
+        return run;
+    }
+    Run& appendIsland(std::shared_ptr<const Island> island, SharedCharFormat anchorFormat = {}) {
+        return append(richchars::islandAnchor, std::move(anchorFormat), std::move(island));
+    }
 
     bool operator==(const Paragraph&) const = default;
 };
@@ -214,7 +242,7 @@ inline std::string visibleText(const RichDocument& document) {
         first = false;
         for (const Run& run : paragraph.runs) {
             if (!run.island) {
-                text += run.text;
+                text += paragraph.textOf(run);
                 continue;
             }
             text += run.island->text;
@@ -232,15 +260,6 @@ inline std::string visibleText(const RichDocument& document) {
     return text;
 }
 
-// The text of a paragraph: its runs' texts one after the other.
-inline std::string plainText(const Paragraph& paragraph) {
-    std::string text;
-    for (const Run& run : paragraph.runs) {
-        text += run.text;
-    }
-    return text;
-}
-
 // The text of a document: its paragraphs' texts joined by '\n'.
 inline std::string plainText(const RichDocument& document) {
     std::string text;
@@ -250,9 +269,7 @@ inline std::string plainText(const RichDocument& document) {
             text += '\n';
         }
         first = false;
-        for (const Run& run : paragraph.runs) {
-            text += run.text;
-        }
+        text += paragraph.text;
     }
     return text;
 }
@@ -264,12 +281,12 @@ inline RichDocument normalized(RichDocument document) {
         std::vector<Run> runs;
         runs.reserve(paragraph.runs.size());
         for (Run& run : paragraph.runs) {
-            if (run.text.empty()) {
+            if (run.length == 0) {
                 continue;
             }
             if (!runs.empty() && !run.island && !runs.back().island &&
                 runs.back().format == run.format) {
-                runs.back().text += run.text;
+                runs.back().length += run.length;
             } else {
                 runs.push_back(std::move(run));
             }

@@ -321,7 +321,7 @@ void Parser::startTable() {
     startBody();
     table_ = TableInProgress{};
     table_.active = true;
-    const bool paragraphEmpty = runs_.empty() && text_.empty();
+    const bool paragraphEmpty = runs_.empty();
     if (paragraphEmpty && paraStart_ != npos && paraStartDepth_ == stack_.size() &&
         paraStart_ <= offset(tokenStart_)) {
         table_.start = paraStart_;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <string>
 
 namespace quillon::rtf {
@@ -367,7 +366,7 @@ public:
             const Slot& candidate = slots_[slot];
             if (candidate.hash == hash && candidate.length == length) {
                 const Keyword& keyword = keywords[candidate.index];
-                if (std::memcmp(name, keyword.name, length) == 0) {
+                if (sameName(name, keyword.name, length)) {
                     return &keyword;
                 }
             }
@@ -377,6 +376,16 @@ public:
     }
 
 private:
+    // Names are a few letters long: a loop here is cheaper than a call to memcmp.
+    static bool sameName(const unsigned char* name, const char* known, std::size_t length) {
+        for (std::size_t i = 0; i < length; ++i) {
+            if (name[i] != static_cast<unsigned char>(known[i])) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     static constexpr std::size_t size = 1024;
     static constexpr std::size_t mask = size - 1;
     static_assert(std::size(keywords) < size / 2);

@@ -38,6 +38,17 @@ public:
         return *this;
     }
 
+    // Room for `size` bytes at the end, to be written in place: the caller writes there and
+    // hands the end of what it wrote to commit(). Cheaper than a copy from a buffer of its own,
+    // whose bytes the processor would have to read back just after writing them.
+    char* room(std::size_t size) {
+        if (size > text_.size() - used_) {
+            grow(size);
+        }
+        return text_.data() + used_;
+    }
+    void commit(const char* end) { used_ = static_cast<std::size_t>(end - text_.data()); }
+
     std::string take() {
         text_.resize(used_);
         return std::move(text_);

@@ -266,8 +266,7 @@ void Parser::onKeyword(const Keyword& keyword, bool hasParam, int param,
         if (hasParam) {
             deff_ = param;
             codePage_ = nullptr;
-            dirty_ = true;
-            haveRun_ = false;
+            forgetResolvedFormats();
         }
         break;
     case Kw::Par:

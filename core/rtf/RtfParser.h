@@ -6,6 +6,7 @@
 //   RtfTables.cpp        the font, colour and list tables
 //   RtfRuns.cpp          character and paragraph formats, runs and paragraphs
 //   RtfIslands.cpp       what is kept as read: destinations, fields, tables, the header
+#include "core/rtf/RecentValues.h"
 #include "core/rtf/RichDocument.h"
 #include "core/rtf/RtfKeywords.h"
 
@@ -173,7 +174,6 @@ private:
     const unsigned char* withoutStar(const unsigned char* start) const;
     void keepWord(RawRtf& extra, const unsigned char* start);
     void resolveRun();
-    void flushRunText();
     void endParagraph();
     void appendIsland(Island island);
     void startBody();
@@ -237,16 +237,25 @@ private:
 
     RichDocument doc_;
     std::vector<Run> runs_; // the runs of the paragraph being read
+    std::string text_;      // its text
     bool haveRun_ = false;  // the last run takes the text, when !dirty_
-    std::string text_;      // text of the last run not yet moved into it
     CharState runChars_;
-    CharFormat format_; // scratch: the format of the run being resolved
-    // One shared object for each format the document's runs have.
+    // One shared object for each format the document's runs have: formats of two runs are equal
+    // when they are the same object.
     struct CharFormatHash {
         std::size_t operator()(const CharFormat& format) const;
     };
     std::unordered_map<CharFormat, SharedCharFormat, CharFormatHash> formats_;
     const SharedCharFormat& shared(const CharFormat& format);
+    // The formats of the character states met lately, with the font and colour tables as they
+    // are: a document has few states, and a state is cheaper to look up than a format.
+    struct CharStateHash {
+        std::size_t operator()(const CharState& chars) const;
+    };
+    RecentValues<CharState, SharedCharFormat, CharStateHash> resolved_;
+    const SharedCharFormat& formatOf(const CharState& chars);
+    // The tables a format is made from changed: states are resolved anew.
+    void forgetResolvedFormats();
     bool dirty_ = true;
 
     int skip_ = 0; // \uc fallback characters still to skip

@@ -41,7 +41,7 @@ bool Parser::onFormatKeyword(const Keyword& keyword, bool hasParam, int param,
         cur_.inTable = false;
         if (cur_.dest == Dest::Text && !cur_.kept) {
             startBody();
-            if (runs_.empty() && text_.empty()) {
+            if (runs_.empty()) {
                 paraStart_ = offset(p_);
                 paraStartDepth_ = stack_.size();
             }
@@ -234,13 +234,24 @@ void Parser::resolveRun() {
         return;
     }
     runChars_ = cur_.chars;
-    const CharState& chars = cur_.chars;
+    const SharedCharFormat& format = formatOf(cur_.chars);
+    haveRun_ = true;
+    if (!runs_.empty() && !runs_.back().island && runs_.back().format.sameObject(format)) {
+        return;
+    }
+    Run& run = runs_.emplace_back();
+    run.start = text_.size();
+    run.format = format;
+}
+
+const SharedCharFormat& Parser::formatOf(const CharState& chars) {
+    if (const SharedCharFormat* known = resolved_.find(chars)) {
+        return *known;
+    }
     const FontEntry* font = findFont(chars.font < 0 ? deff_ : chars.font);
-    CharFormat& format = format_;
+    CharFormat format;
     if (font != nullptr) {
-        format.fontFamily.assign(font->name);
-    } else {
-        format.fontFamily.clear();
+        format.fontFamily = font->name;
     }
     format.charset = font && font->charset >= 0 ? font->charset : 0;
     format.fontSizeHalfPoints = chars.fontSize;
@@ -256,13 +267,30 @@ void Parser::resolveRun() {
     format.linkTarget.assign(chars.link());
     format.field = chars.field;
     format.extra = chars.extra;
-    if (!runs_.empty() && !runs_.back().island && *runs_.back().format == format) {
-        haveRun_ = true;
-        return;
-    }
-    flushRunText();
-    runs_.emplace_back().format = shared(format);
-    haveRun_ = true;
+    return resolved_.add(chars, shared(format));
+}
+
+void Parser::forgetResolvedFormats() {
+    resolved_.clear();
+    haveRun_ = false;
+    dirty_ = true;
+}
+
+std::size_t Parser::CharStateHash::operator()(const CharState& chars) const {
+    std::size_t hash = static_cast<std::size_t>(chars.font);
+    const auto mix = [&hash](std::size_t value) {
+        hash ^= value + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
+    };
+    mix(static_cast<std::size_t>(chars.fontSize));
+    mix(static_cast<std::size_t>(chars.color));
+    mix(static_cast<std::size_t>(chars.highlight));
+    mix(static_cast<std::size_t>(chars.background));
+    mix((chars.bold ? 1U : 0U) | (chars.italic ? 2U : 0U) | (chars.underline ? 4U : 0U) |
+        (chars.strike ? 8U : 0U) | (chars.superscript ? 16U : 0U) | (chars.subscript ? 32U : 0U));
+    mix(std::hash<const std::string*>()(chars.linkTarget.get()));
+    mix(std::hash<std::string_view>()(chars.field.view()));
+    mix(std::hash<std::string_view>()(chars.extra.view()));
+    return hash;
 }
 
 std::size_t Parser::CharFormatHash::operator()(const CharFormat& format) const {
@@ -292,18 +320,10 @@ const SharedCharFormat& Parser::shared(const CharFormat& format) {
     return found->second;
 }
 
-void Parser::flushRunText() {
-    if (!text_.empty()) {
-        runs_.back().text += text_;
-        text_.clear();
-    }
-}
-
 void Parser::appendIsland(Island island) {
     if (pending_) {
         flushPending();
     }
-    flushRunText();
     contentInGroup_ = true;
     if (inFieldBeforeResult()) {
         return;
@@ -312,7 +332,9 @@ void Parser::appendIsland(Island island) {
         fields_.back().resultShown = true;
     }
     Run& run = runs_.emplace_back();
-    run.text = richchars::islandAnchor;
+    run.start = text_.size();
+    run.length = richchars::islandAnchor.size();
+    text_ += richchars::islandAnchor;
     CharFormat anchor;
     anchor.field = cur_.chars.field;
     anchor.linkTarget = cur_.chars.link();
@@ -326,7 +348,6 @@ void Parser::endParagraph() {
     if (pending_) {
         flushPending();
     }
-    flushRunText();
     contentInGroup_ = true; // a group kept from here on does not hold this paragraph's end
     listTextSeen_ = false;
     labelDone_ = false;
@@ -334,6 +355,9 @@ void Parser::endParagraph() {
     paraStartDepth_ = stack_.size();
     Paragraph& paragraph = doc_.paragraphs.emplace_back();
     paragraph.format = cur_.para;
+    // Copied at its size; the buffer stays for the next paragraph.
+    paragraph.text.assign(text_);
+    text_.clear();
     if (runs_.size() <= 64) {
         // Moved into a vector of the exact size: one allocation per paragraph.
         paragraph.runs.assign(std::make_move_iterator(runs_.begin()),

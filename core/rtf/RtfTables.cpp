@@ -63,8 +63,7 @@ bool Parser::onTableKeyword(const Keyword& keyword, bool hasParam, int param) {
             colors_.clear();
             red_ = green_ = blue_ = 0;
             colorGiven_ = false;
-            haveRun_ = false;
-            dirty_ = true;
+            forgetResolvedFormats();
         }
         return true;
     case Kw::ListTable:
@@ -92,8 +91,7 @@ bool Parser::onTableKeyword(const Keyword& keyword, bool hasParam, int param) {
             font.number = param;
             currentFont_ = static_cast<int>(it->second);
             codePage_ = nullptr;
-            haveRun_ = false;
-            dirty_ = true;
+            forgetResolvedFormats();
         }
         return true;
     case Kw::FontCharset:
@@ -207,11 +205,12 @@ void Parser::onTableGroupClosed(Dest closing) {
                               std::uint32_t(blue_));
         }
         colorGiven_ = false;
+        forgetResolvedFormats();
     }
     if (closing == Dest::FontTable && cur_.dest != Dest::FontTable) {
         finishFontEntry();
         codePage_ = nullptr;
-        haveRun_ = false;
+        forgetResolvedFormats();
     }
 }
 

@@ -197,6 +197,7 @@ void Parser::emitText(const char* text, std::size_t length) {
             resolveRun();
         }
         text_.append(text, length);
+        runs_.back().length += length;
         return;
     case Dest::Label:
         label_.append(text, length);

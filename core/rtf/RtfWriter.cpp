@@ -1,8 +1,8 @@
 #include "core/rtf/RtfWriter.h"
 
 #include "core/rtf/RtfOutput.h"
-#include "core/rtf/RtfScan.h"
 #include "core/text/CodePage.h"
+#include "core/text/Utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -87,8 +87,6 @@ struct CharState {
     bool subscript = false;
 };
 
-constexpr std::size_t maxWordLength = 16;
-
 class Writer {
 public:
     explicit Writer(const RichDocument& document)
@@ -125,7 +123,7 @@ private:
     void writeCharacter(char32_t character, bool cp1252Bytes);
     void writeEscapedName(std::string_view name);
     void writeRaw(std::string_view rtf);
-    void writeRun(const Run& run);
+    void writeRun(const Run& run, std::string_view text);
     void openField(const RawRtf& field);
     void closeField();
     void control(std::string_view word);
@@ -239,8 +237,8 @@ Writer::Extent Writer::collectTables() {
     runTables_.reserve(extent.runs);
     for (const Paragraph& paragraph : document_.paragraphs) {
         for (const Run& run : paragraph.runs) {
-            extent.textBytes += run.island ? run.island->rtf.size() : run.text.size();
-            if (!run.text.empty() && !run.island) {
+            extent.textBytes += run.island ? run.island->rtf.size() : run.length;
+            if (run.length != 0 && !run.island) {
                 const CharFormat& format = run.format;
                 const int font = fontNumber(format);
                 // Automatic colour is no \cf at all, or an empty entry after a \plain.
@@ -267,33 +265,33 @@ Writer::Extent Writer::collectTables() {
 }
 
 void Writer::control(std::string_view word) {
-    char buffer[maxWordLength + 1];
-    buffer[0] = '\\';
-    std::memcpy(buffer + 1, word.data(), word.size());
-    out_.append(buffer, word.size() + 1);
+    char* const at = out_.room(word.size() + 1);
+    at[0] = '\\';
+    std::memcpy(at + 1, word.data(), word.size());
+    out_.commit(at + 1 + word.size());
     delimit_ = true;
 }
 
 void Writer::control(std::string_view word, int value) {
-    char buffer[maxWordLength + 16];
-    buffer[0] = '\\';
-    std::memcpy(buffer + 1, word.data(), word.size());
-    char* const digits = buffer + 1 + word.size();
-    const char* const end = std::to_chars(digits, digits + 12, value).ptr;
-    // A pointer and a length: the (iterator, iterator) form takes the slower general path.
-    out_.append(buffer, static_cast<std::size_t>(end - buffer));
+    constexpr std::size_t maxDigits = 11; // "-2147483648"
+    char* const at = out_.room(1 + word.size() + maxDigits);
+    at[0] = '\\';
+    std::memcpy(at + 1, word.data(), word.size());
+    char* const digits = at + 1 + word.size();
+    out_.commit(std::to_chars(digits, digits + maxDigits, value).ptr);
     delimit_ = true;
 }
 
 void Writer::unicode(std::uint32_t unit) {
     constexpr std::size_t maxSkip = 16;
-    char buffer[16 + maxSkip] = {'\\', 'u'};
-    const int value = unit < 0x8000 ? static_cast<int>(unit) : static_cast<int>(unit) - 0x10000;
-    char* end = std::to_chars(buffer + 2, buffer + 14, value).ptr;
     const auto skip = std::min(static_cast<std::size_t>(unicodeSkip_), maxSkip);
+    char* const at = out_.room(2 + 6 + skip);
+    at[0] = '\\';
+    at[1] = 'u';
+    const int value = unit < 0x8000 ? static_cast<int>(unit) : static_cast<int>(unit) - 0x10000;
+    char* const end = std::to_chars(at + 2, at + 8, value).ptr;
     std::memset(end, '?', skip);
-    end += skip;
-    out_.append(buffer, static_cast<std::size_t>(end - buffer));
+    out_.commit(end + skip);
     delimit_ = skip == 0;
 }
 
@@ -443,8 +441,12 @@ void Writer::writeCharacter(char32_t character, bool cp1252Bytes) {
             found && *found >= 0x80) {
             const unsigned char byte = *found;
             static constexpr char hex[] = "0123456789abcdef";
-            const char escape[4] = {'\\', '\'', hex[byte >> 4], hex[byte & 0xF]};
-            out_.append(escape, 4);
+            char* const at = out_.room(4);
+            at[0] = '\\';
+            at[1] = '\'';
+            at[2] = hex[byte >> 4];
+            at[3] = hex[byte & 0xF];
+            out_.commit(at + 4);
             delimit_ = false;
             return;
         }
@@ -459,25 +461,30 @@ void Writer::writeCharacter(char32_t character, bool cp1252Bytes) {
 }
 
 void Writer::writeText(std::string_view text, bool cp1252Bytes) {
-    const char* data = text.data();
-    const std::size_t size = text.size();
-    std::size_t index = 0;
-    while (index < size) {
-        const auto* const bytes = reinterpret_cast<const unsigned char*>(data);
-        const auto plainEnd =
-            static_cast<std::size_t>(skipPlainAscii(bytes + index, bytes + size) - bytes);
-        if (plainEnd > index) {
+    constexpr ScanStops plainAsciiEnds{
+        .nonAscii = true, .controls = true, .first = '\\', .second = '{', .third = '}'};
+    constexpr std::size_t overrun = 16; // copyToStop may write this much past what it copies
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* p = begin;
+    while (p != end) {
+        if (!specialBytes[static_cast<unsigned char>(*p)]) {
             if (delimit_) {
                 out_ += ' ';
                 delimit_ = false;
             }
-            out_.append(data + index, plainEnd - index);
-            index = plainEnd;
-            if (index == size) {
+            // Scanned and copied in one pass.
+            char* const at = out_.room(static_cast<std::size_t>(end - p) + overrun);
+            const char* const stop = copyToStop<plainAsciiEnds>(p, end, at);
+            out_.commit(at + (stop - p));
+            p = stop;
+            if (p == end) {
                 break;
             }
         }
+        auto index = static_cast<std::size_t>(p - begin);
         writeCharacter(decodeUtf8(text, index), cp1252Bytes);
+        p = begin + index;
     }
 }
 
@@ -501,8 +508,8 @@ void Writer::closeField() {
     state_ = fieldOuter_;
 }
 
-void Writer::writeRun(const Run& run) {
-    if (run.text.empty()) {
+void Writer::writeRun(const Run& run, std::string_view text) {
+    if (text.empty()) {
         return;
     }
     if (!(run.format->field == openField_)) {
@@ -527,7 +534,7 @@ void Writer::writeRun(const Run& run) {
     const bool group = !run.format->extra.empty() || (groupColoured_ && tables.color >= 0);
     if (!group) {
         writeCharFormat(run.format, tables);
-        writeText(run.text, cp1252Bytes);
+        writeText(text, cp1252Bytes);
         return;
     }
     const CharState outside = state_;
@@ -541,7 +548,7 @@ void Writer::writeRun(const Run& run) {
         delimit_ = false;
     }
     writeRaw(run.format->extra.view());
-    writeText(run.text, cp1252Bytes);
+    writeText(text, cp1252Bytes);
     out_ += '}';
     delimit_ = false;
     if (groupColoured_) {
@@ -642,7 +649,7 @@ std::string Writer::write() {
         }
         writeParagraphFormat(paragraph.format);
         for (const Run& run : paragraph.runs) {
-            writeRun(run);
+            writeRun(run, paragraph.textOf(run));
         }
     }
     closeField();

@@ -190,16 +190,23 @@ std::string firstDifference(const quillon::RichDocument& a, const quillon::RichD
         if (!(x.format == y.format)) {
             return "paragraph " + std::to_string(i) + "'s format";
         }
+        if (x.text != y.text) {
+            return "paragraph " + std::to_string(i) +
+                   "'s text\n  first:  " + x.text.substr(0, 200) +
+                   "\n  second: " + y.text.substr(0, 200);
+        }
         for (std::size_t r = 0; r < std::max(x.runs.size(), y.runs.size()); ++r) {
             if (r >= x.runs.size() || r >= y.runs.size() || !(x.runs[r] == y.runs[r])) {
                 std::string what = "paragraph " + std::to_string(i) + " run " + std::to_string(r);
                 if (r < x.runs.size()) {
-                    what += "\n  first:  " + x.runs[r].text.substr(0, 80) +
-                            (x.runs[r].island ? " island " + x.runs[r].island->rtf.substr(0, 200) : "");
+                    what +=
+                        "\n  first:  " + std::string(x.textOf(x.runs[r]).substr(0, 80)) +
+                        (x.runs[r].island ? " island " + x.runs[r].island->rtf.substr(0, 200) : "");
                 }
                 if (r < y.runs.size()) {
-                    what += "\n  second: " + y.runs[r].text.substr(0, 80) +
-                            (y.runs[r].island ? " island " + y.runs[r].island->rtf.substr(0, 200) : "");
+                    what +=
+                        "\n  second: " + std::string(y.textOf(y.runs[r]).substr(0, 80)) +
+                        (y.runs[r].island ? " island " + y.runs[r].island->rtf.substr(0, 200) : "");
                 }
                 return what;
             }

@@ -31,8 +31,9 @@ TEST(RtfLinkTarget, IsReadFromTheFieldInstruction) {
         const auto document = quillon::readRtf(test.rtf);
         ASSERT_TRUE(document) << test.what;
         std::string target;
-        for (const quillon::Run& run : document->paragraphs.front().runs) {
-            if (run.text == "here") {
+        const quillon::Paragraph& paragraph = document->paragraphs.front();
+        for (const quillon::Run& run : paragraph.runs) {
+            if (paragraph.textOf(run) == "here") {
                 target = run.format->linkTarget;
             }
         }

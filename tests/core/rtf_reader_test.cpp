@@ -142,17 +142,18 @@ TEST(RtfReader, ReadsCharacterFormats) {
              R"({\colortbl;\red255\green0\blue0;\red0\green0\blue255;})"
              R"(plain {\b bold}{\i\ul it}\strike s\strike0\f1\fs36\cf2 big\cf0 x\plain y})");
     ASSERT_EQ(document.paragraphs.size(), 1u);
-    const auto& runs = document.paragraphs[0].runs;
+    const quillon::Paragraph& paragraph = document.paragraphs[0];
+    const auto& runs = paragraph.runs;
     ASSERT_EQ(runs.size(), 7u);
 
     CharFormat times;
     times.fontFamily = "Times";
-    EXPECT_EQ(runs[0].text, "plain ");
+    EXPECT_EQ(paragraph.textOf(runs[0]), "plain ");
     EXPECT_EQ(runs[0].format, times);
 
     CharFormat bold = times;
     bold.bold = true;
-    EXPECT_EQ(runs[1].text, "bold");
+    EXPECT_EQ(paragraph.textOf(runs[1]), "bold");
     EXPECT_EQ(runs[1].format, bold);
 
     CharFormat italicUnderline = times;
@@ -161,7 +162,7 @@ TEST(RtfReader, ReadsCharacterFormats) {
 
     CharFormat strike = times;
     strike.strikeOut = true;
-    EXPECT_EQ(runs[3].text, "s");
+    EXPECT_EQ(paragraph.textOf(runs[3]), "s");
     EXPECT_EQ(runs[3].format, strike);
 
     CharFormat big;
@@ -169,13 +170,13 @@ TEST(RtfReader, ReadsCharacterFormats) {
     big.charset = 204;
     big.fontSizeHalfPoints = 36;
     big.color = 0x0000FF;
-    EXPECT_EQ(runs[4].text, "big");
+    EXPECT_EQ(paragraph.textOf(runs[4]), "big");
     EXPECT_EQ(runs[4].format, big);
 
     big.color.reset();
-    EXPECT_EQ(runs[5].text, "x");
+    EXPECT_EQ(paragraph.textOf(runs[5]), "x");
     EXPECT_EQ(runs[5].format, big);
-    EXPECT_EQ(runs[6].text, "y");
+    EXPECT_EQ(paragraph.textOf(runs[6]), "y");
     EXPECT_EQ(runs[6].format, times);
 }
 
@@ -193,10 +194,11 @@ TEST(RtfReader, TogglesAndUnderlineVariants) {
 
 TEST(RtfReader, MergesAdjacentRunsWithEqualFormats) {
     const RichDocument document = read(R"({\rtf1 a{b}{\b0 c}\i0 d{\b e}})");
-    const auto& runs = document.paragraphs.at(0).runs;
+    const quillon::Paragraph& paragraph = document.paragraphs.at(0);
+    const auto& runs = paragraph.runs;
     ASSERT_EQ(runs.size(), 2u);
-    EXPECT_EQ(runs[0].text, "abcd");
-    EXPECT_EQ(runs[1].text, "e");
+    EXPECT_EQ(paragraph.textOf(runs[0]), "abcd");
+    EXPECT_EQ(paragraph.textOf(runs[1]), "e");
 }
 
 TEST(RtfReader, ColourTableEntryZeroIsAutomaticUnlessGiven) {
@@ -239,11 +241,60 @@ TEST(RtfReader, TakesTheFontTableFromTheUdPartOfUpr) {
 
 TEST(RtfReader, ClampsHugeParameters) {
     const RichDocument document = read(R"({\rtf1\fs99999999999 a\fs-99999999999999999999 b\li1})");
-    const auto& runs = document.paragraphs.at(0).runs;
+    const quillon::Paragraph& paragraph = document.paragraphs.at(0);
+    const auto& runs = paragraph.runs;
     ASSERT_EQ(runs.size(), 2u);
-    EXPECT_EQ(runs[0].text, "a");
+    EXPECT_EQ(paragraph.textOf(runs[0]), "a");
     EXPECT_EQ(runs[0].format->fontSizeHalfPoints, 2147483647);
     EXPECT_EQ(runs[1].format->fontSizeHalfPoints, -2147483647);
+}
+
+// The same character state gives another format once the tables it refers to have changed.
+TEST(RtfReader, FormatsFollowTablesReadAfterText) {
+    struct Case {
+        const char* what;
+        std::string_view rtf;
+        std::string_view before; // the font family, or the colour, of the run "a"
+        std::string_view after;  // of the run "b"
+    };
+    const auto familyOf = [](const quillon::Run& run) { return run.format->fontFamily; };
+    const auto colorOf = [](const quillon::Run& run) {
+        return run.format->color ? std::to_string(*run.format->color) : std::string("auto");
+    };
+    const Case fontCases[] = {
+        {"a font table after text", R"({\rtf1 a{\fonttbl{\f0 Arial;}}b})", "", "Arial"},
+        {"\\deff after text", R"({\rtf1{\fonttbl{\f0 A;}{\f1 B;}}a\deff1 b})", "A", "B"},
+    };
+    for (const Case& test : fontCases) {
+        const RichDocument document = read(test.rtf);
+        const auto& runs = document.paragraphs.at(0).runs;
+        ASSERT_EQ(runs.size(), 2u) << test.what;
+        EXPECT_EQ(familyOf(runs[0]), test.before) << test.what;
+        EXPECT_EQ(familyOf(runs[1]), test.after) << test.what;
+    }
+    const RichDocument coloured = read(R"({\rtf1\cf1 a{\colortbl;\red255\green0\blue0;}b})");
+    const auto& runs = coloured.paragraphs.at(0).runs;
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(colorOf(runs[0]), "auto");
+    EXPECT_EQ(colorOf(runs[1]), std::to_string(0xFF0000));
+}
+
+// Many more character states than the reader keeps resolved: each run still has its own format.
+TEST(RtfReader, KeepsTheFormatOfEveryStateOfALongDocument) {
+    std::string rtf = "{\\rtf1 ";
+    constexpr int sizes = 10000;
+    for (int size = 1; size <= sizes; ++size) {
+        rtf += "\\fs" + std::to_string(size) + " x";
+    }
+    rtf += "\\fs1 y}";
+    const RichDocument document = read(rtf);
+    const auto& runs = document.paragraphs.at(0).runs;
+    ASSERT_EQ(runs.size(), std::size_t(sizes) + 1);
+    for (int size = 1; size <= sizes; ++size) {
+        ASSERT_EQ(runs[std::size_t(size) - 1].format->fontSizeHalfPoints, size);
+    }
+    EXPECT_EQ(runs.back().format->fontSizeHalfPoints, 1);
+    EXPECT_EQ(document.paragraphs[0].textOf(runs.back()), "y");
 }
 
 struct HostileCase {

@@ -1,11 +1,14 @@
-#include "core/text/CodePage.h"
 #include "core/rtf/RtfReader.h"
 #include "core/rtf/RtfWriter.h"
+#include "core/text/CodePage.h"
 
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -15,7 +18,6 @@ using quillon::CharFormat;
 using quillon::Paragraph;
 using quillon::ParagraphFormat;
 using quillon::RichDocument;
-using quillon::Run;
 
 std::optional<RichDocument> roundTrip(const RichDocument& document) {
     return quillon::readRtf(quillon::writeRtf(document));
@@ -26,6 +28,23 @@ void expectRoundTrip(const RichDocument& document) {
     const std::optional<RichDocument> back = quillon::readRtf(rtf);
     ASSERT_TRUE(back.has_value()) << rtf;
     EXPECT_EQ(back->paragraphs, quillon::normalized(document).paragraphs) << rtf;
+}
+
+// A paragraph of runs of (text, format).
+Paragraph paragraph(std::initializer_list<std::pair<std::string_view, CharFormat>> runs,
+                    ParagraphFormat format = {}) {
+    Paragraph result;
+    for (const auto& [text, runFormat] : runs) {
+        result.append(text, runFormat);
+    }
+    result.format = std::move(format);
+    return result;
+}
+
+RichDocument documentOf(Paragraph only) {
+    RichDocument document;
+    document.paragraphs.push_back(std::move(only));
+    return document;
 }
 
 CharFormat format(std::string family, int charset = 0) {
@@ -48,60 +67,61 @@ TEST(RtfRoundTrip, EveryFormatField) {
     cyrillic.fontSizeHalfPoints = 7;
 
     RichDocument document;
-    document.paragraphs.push_back({{{"plain ", {}}, {"bold", bold}, {" all", everything}}, {}});
-    document.paragraphs.push_back({{{"black", black}, {"\u041F\u0440\u0438", cyrillic}},
-                                   ParagraphFormat{Alignment::Center, 720, 360, -360, {}}});
-    document.paragraphs.push_back({{{"right", {}}}, ParagraphFormat{Alignment::Right, 0, 0, 0, {}}});
     document.paragraphs.push_back(
-        {{{"justified", everything}}, ParagraphFormat{Alignment::Justified, 1, 2, 3, {}}});
-    document.paragraphs.push_back({{}, ParagraphFormat{Alignment::Center, 100, 0, 0, {}}});
+        paragraph({{"plain ", {}}, {"bold", bold}, {" all", everything}}));
+    document.paragraphs.push_back(
+        paragraph({{"black", black}, {"\u041F\u0440\u0438", cyrillic}},
+                  ParagraphFormat{Alignment::Center, 720, 360, -360, {}}));
+    document.paragraphs.push_back(
+        paragraph({{"right", {}}}, ParagraphFormat{Alignment::Right, 0, 0, 0, {}}));
+    document.paragraphs.push_back(
+        paragraph({{"justified", everything}}, ParagraphFormat{Alignment::Justified, 1, 2, 3, {}}));
+    document.paragraphs.push_back(paragraph({}, ParagraphFormat{Alignment::Center, 100, 0, 0, {}}));
     expectRoundTrip(document);
 }
 
 TEST(RtfRoundTrip, SpecialCharactersAndEscapes) {
     RichDocument document;
-    document.paragraphs.push_back(
-        {{{"tab\there\u2028line \u00A0nbsp\u00ADsoft\u2011hard {braces} back\\slash; 12", {}}},
-         {}});
-    document.paragraphs.push_back({{{" leading and trailing spaces  ", {}}}, {}});
-    document.paragraphs.push_back({{{"\\b not a control word, \\'41 not a byte", {}}}, {}});
-    document.paragraphs.push_back({{{"1234 digits after a format", format("Arial")}}, {}});
-    document.paragraphs.push_back({{{"control \x01\x1f\r\n\x7f characters", {}}}, {}});
+    document.paragraphs.push_back(paragraph(
+        {{"tab\there\u2028line \u00A0nbsp\u00ADsoft\u2011hard {braces} back\\slash; 12", {}}}));
+    document.paragraphs.push_back(paragraph({{" leading and trailing spaces  ", {}}}));
+    document.paragraphs.push_back(paragraph({{"\\b not a control word, \\'41 not a byte", {}}}));
+    document.paragraphs.push_back(paragraph({{"1234 digits after a format", format("Arial")}}));
+    document.paragraphs.push_back(paragraph({{"control \x01\x1f\r\n\x7f characters", {}}}));
     expectRoundTrip(document);
 }
 
 TEST(RtfRoundTrip, TextOutsideCp1252) {
     RichDocument document;
-    document.paragraphs.push_back({{{"caf\u00E9 \u20AC \u201Cquoted\u201D \u00FF \u0100 "
-                                     "\u4E2D\u6587 \u05E9\u05DC\u05D5\u05DD "
-                                     "\uFFFD \uFFFF",
-                                     {}}},
-                                   {}});
-    document.paragraphs.push_back({{{"\U0001F4A9 \U00010330\U0001034A \U0010FFFF", {}}}, {}});
-    document.paragraphs.push_back({{{"\u3042\u65E5\u672C \u00E9", format("MS Mincho", 128)},
-                                    {"\u2022\u03B1 a", format("Symbol", 2)},
-                                    {"\u00E9\u0160", format("Arial CE", 238)}},
-                                   {}});
+    document.paragraphs.push_back(paragraph({{"caf\u00E9 \u20AC \u201Cquoted\u201D \u00FF \u0100 "
+                                              "\u4E2D\u6587 \u05E9\u05DC\u05D5\u05DD "
+                                              "\uFFFD \uFFFF",
+                                              {}}}));
+    document.paragraphs.push_back(paragraph({{"\U0001F4A9 \U00010330\U0001034A \U0010FFFF", {}}}));
+    document.paragraphs.push_back(
+        paragraph({{"\u3042\u65E5\u672C \u00E9", format("MS Mincho", 128)},
+                   {"\u2022\u03B1 a", format("Symbol", 2)},
+                   {"\u00E9\u0160", format("Arial CE", 238)}}));
     expectRoundTrip(document);
 }
 
 TEST(RtfRoundTrip, FontNamesNeedingEscapes) {
     RichDocument document;
-    document.paragraphs.push_back({{{"a", format("Font; with {braces} \\ and \u00E9\u4E2D")},
-                                    {"b", format("", 204)},
-                                    {"c", format("Tab\tName")}},
-                                   {}});
+    document.paragraphs.push_back(
+        paragraph({{"a", format("Font; with {braces} \\ and \u00E9\u4E2D")},
+                   {"b", format("", 204)},
+                   {"c", format("Tab\tName")}}));
     expectRoundTrip(document);
 }
 
 TEST(RtfRoundTrip, NormalizesRunsAndEmptyDocuments) {
     RichDocument document;
-    document.paragraphs.push_back({{{"a", {}}, {"", format("X")}, {"b", {}}}, {}});
+    document.paragraphs.push_back(paragraph({{"a", {}}, {"", format("X")}, {"b", {}}}));
     const std::optional<RichDocument> back = roundTrip(document);
     ASSERT_TRUE(back.has_value());
     ASSERT_EQ(back->paragraphs.size(), 1u);
     ASSERT_EQ(back->paragraphs[0].runs.size(), 1u);
-    EXPECT_EQ(back->paragraphs[0].runs[0].text, "ab");
+    EXPECT_EQ(back->paragraphs[0].text, "ab");
 
     EXPECT_EQ(roundTrip(RichDocument{})->paragraphs, std::vector<Paragraph>{Paragraph{}});
 }
@@ -110,15 +130,17 @@ TEST(RtfRoundTrip, WritesTheHeaderAndOnlyFormatChanges) {
     CharFormat bold;
     bold.bold = true;
     RichDocument document;
-    document.paragraphs.push_back({{{"a", bold}}, {}});
-    document.paragraphs.push_back({{{"b", bold}}, {}});
+    document.paragraphs.push_back(paragraph({{"a", bold}}));
+    document.paragraphs.push_back(paragraph({{"b", bold}}));
     const std::string rtf = quillon::writeRtf(document);
     EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi\\ansicpg1252\\deff0", 0), 0u) << rtf;
     EXPECT_EQ(rtf.find("\\b"), rtf.rfind("\\b")) << "bold is written once: " << rtf;
     EXPECT_NE(rtf.find("\\par"), std::string::npos);
-    EXPECT_NE(quillon::writeRtf({{{{{"\u00E9", {}}}, {}}}, {}}).find("\\'e9"), std::string::npos);
-    EXPECT_NE(quillon::writeRtf({{{{{"\U0001F4A9", {}}}, {}}}, {}}).find("\\u-10179?\\u-9047?"),
+    EXPECT_NE(quillon::writeRtf(documentOf(paragraph({{"\u00E9", {}}}))).find("\\'e9"),
               std::string::npos);
+    EXPECT_NE(
+        quillon::writeRtf(documentOf(paragraph({{"\U0001F4A9", {}}}))).find("\\u-10179?\\u-9047?"),
+        std::string::npos);
 }
 
 // Random documents from a small alphabet that reaches every path of the writer.
@@ -137,7 +159,7 @@ public:
             paragraph.format.firstLineIndentTwips = pick(0, 2) == 0 ? pick(-2000, 2000) : 0;
             const int runs = pick(0, 5);
             for (int j = 0; j < runs; ++j) {
-                paragraph.runs.push_back({text(), charFormat()});
+                paragraph.append(text(), charFormat());
             }
             document.paragraphs.push_back(std::move(paragraph));
         }

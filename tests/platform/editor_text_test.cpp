@@ -341,16 +341,17 @@ private slots:
         RichDocument document;
         Paragraph paragraph;
         for (int i = 0; i < 3000; ++i) {
-            Run run;
-            run.text = i % 500 == 7 ? "\xe2\x80\xa9 mark " : "run " + std::to_string(i) + " ";
-            run.format.edit().fontFamily = "DejaVu Sans";
-            run.format.edit().fontSizeHalfPoints = 20 + (i % 3) * 2;
-            run.format.edit().bold = i % 2 == 0;
-            paragraph.runs.push_back(run);
+            CharFormat format;
+            format.fontFamily = "DejaVu Sans";
+            format.fontSizeHalfPoints = 20 + (i % 3) * 2;
+            format.bold = i % 2 == 0;
+            paragraph.append(i % 500 == 7 ? "\xe2\x80\xa9 mark " : "run " + std::to_string(i) + " ",
+                             format);
         }
         document.paragraphs.push_back(paragraph);
         document.paragraphs.push_back(Paragraph{});
-        document.paragraphs.back().runs.push_back(paragraph.runs[1]);
+        document.paragraphs.back().append(paragraph.textOf(paragraph.runs[1]),
+                                          paragraph.runs[1].format);
         const std::string rtf = writeRtf(document);
         const QString name = folder.filePath(QStringLiteral("runs.rtf"));
         QVERIFY(writeBytes(name, QByteArray::fromStdString(rtf)));
@@ -364,12 +365,12 @@ private slots:
         QVERIFY(original && written);
         QCOMPARE(written->paragraphs.size(), original->paragraphs.size());
         for (std::size_t p = 0; p < original->paragraphs.size(); ++p) {
-            const auto& was = original->paragraphs[p].runs;
-            const auto& is = written->paragraphs[p].runs;
-            QCOMPARE(is.size(), was.size());
-            for (std::size_t r = 0; r < was.size(); ++r) {
-                QCOMPARE(is[r].text, was[r].text);
-                QVERIFY(is[r].format == was[r].format);
+            const Paragraph& was = original->paragraphs[p];
+            const Paragraph& is = written->paragraphs[p];
+            QCOMPARE(is.runs.size(), was.runs.size());
+            QCOMPARE(is.text, was.text);
+            for (std::size_t r = 0; r < was.runs.size(); ++r) {
+                QVERIFY(is.runs[r] == was.runs[r]);
             }
         }
     }

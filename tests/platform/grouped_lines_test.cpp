@@ -207,7 +207,7 @@ private slots:
         const QList<QByteArray> lines = bytes.split('\n');
         QCOMPARE(written->paragraphs.size(), std::size_t(lines.size()));
         for (std::size_t i = 0; i < written->paragraphs.size(); i += 997) {
-            QCOMPARE(QByteArray::fromStdString(plainText(written->paragraphs[i])),
+            QCOMPARE(QByteArray::fromStdString(written->paragraphs[i].text),
                      lines[qsizetype(i)].chopped(i + 1 < written->paragraphs.size() ? 1 : 0));
         }
     }

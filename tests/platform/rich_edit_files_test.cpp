@@ -141,10 +141,12 @@ private slots:
         for (std::size_t i = 0; i < original->paragraphs.size(); ++i) {
             QVERIFY(written->paragraphs[i].format == original->paragraphs[i].format);
             QCOMPARE(written->paragraphs[i].runs.size(), original->paragraphs[i].runs.size());
+            QCOMPARE(written->paragraphs[i].text, original->paragraphs[i].text);
             for (std::size_t r = 0; r < original->paragraphs[i].runs.size(); ++r) {
                 const Run& was = original->paragraphs[i].runs[r];
                 const Run& is = written->paragraphs[i].runs[r];
-                QCOMPARE(is.text, was.text);
+                QCOMPARE(is.start, was.start);
+                QCOMPARE(is.length, was.length);
                 QCOMPARE(is.format->bold, was.format->bold);
                 QCOMPARE(is.format->italic, was.format->italic);
                 QCOMPARE(is.format->underline, was.format->underline);

@@ -73,8 +73,8 @@ QByteArray firstDifference(const RichDocument& expected, const RichDocument& act
         }
         if (!(was == is)) {
             return "the runs of paragraph " + QByteArray::number(qulonglong(p)) + ": \"" +
-                   QByteArray::fromStdString(plainText(was)) + "\" became \"" +
-                   QByteArray::fromStdString(plainText(is)) + "\"";
+                   QByteArray::fromStdString(was.text) + "\" became \"" +
+                   QByteArray::fromStdString(is.text) + "\"";
         }
     }
     return "nothing";
@@ -330,8 +330,10 @@ private slots:
         QVERIFY(saved);
         QString linked;
         QString unlinked;
-        for (const Run& run : saved->paragraphs.front().runs) {
-            (run.format->linkTarget.empty() ? unlinked : linked) += QString::fromStdString(run.text);
+        const Paragraph& paragraph = saved->paragraphs.front();
+        for (const Run& run : paragraph.runs) {
+            (run.format->linkTarget.empty() ? unlinked : linked) +=
+                QString::fromStdString(std::string(paragraph.textOf(run)));
             QVERIFY(!run.format->underline);
             QCOMPARE(run.format->field.empty(), run.format->linkTarget.empty());
         }

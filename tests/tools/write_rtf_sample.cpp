@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 using namespace quillon;
 
@@ -29,11 +30,14 @@ RichDocument sample() {
     struck.strikeOut = true;
 
     RichDocument document;
-    auto paragraph = [&](Alignment alignment, std::initializer_list<Run> runs) {
+    auto paragraph = [&](Alignment alignment,
+                         std::initializer_list<std::pair<std::string_view, CharFormat>> runs) {
         Paragraph p;
         p.format.alignment = alignment;
         p.format.leftIndentTwips = alignment == Alignment::Left ? 360 : 0;
-        p.runs = runs;
+        for (const auto& [text, format] : runs) {
+            p.append(text, format);
+        }
         document.paragraphs.push_back(std::move(p));
     };
     paragraph(Alignment::Left, {{"Plain, ", plain},
