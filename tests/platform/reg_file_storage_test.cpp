@@ -150,6 +150,26 @@ private slots:
         QCOMPARE(after.st_ino, before.st_ino);
     }
 
+    // Settings kept elsewhere and linked into place (a dotfiles folder): the link stays a link,
+    // and the file it names gets the change.
+    void aStoreBehindASymbolicLinkIsWrittenThroughIt() {
+        QVERIFY(QDir(QString::fromStdString(path(""))).mkpath(QStringLiteral("dotfiles")));
+        const std::string target = path("dotfiles/registry.reg");
+        writeFile(target, "old");
+        const std::string link = path("registry.reg");
+        QCOMPARE(::symlink("dotfiles/registry.reg", link.c_str()), 0);
+
+        RegFileStorage storage(link);
+        QVERIFY(storage.update([](const std::optional<std::string>& current) {
+            return replacedWith(current.value_or("") + "+new");
+        }));
+        struct stat status {};
+        QCOMPARE(::lstat(link.c_str(), &status), 0);
+        QVERIFY(S_ISLNK(status.st_mode));
+        QCOMPARE(readFile(target), "old+new");
+        QCOMPARE(storage.load(), std::optional<std::string>("old+new"));
+    }
+
     void defaultPathFollowsXdgConfigHome_data() {
         QTest::addColumn<QString>("configHome");
         QTest::addColumn<bool>("configHomeSet");
