@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <array>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -62,6 +64,29 @@ TForm4::TForm4(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::TForm4>
 }
 
 TForm4::~TForm4() = default;
+
+// The first time in a run, the fields show the stored paths and options: OK pressed at once keeps
+// them rather than storing empty ones. After that they keep what was typed.
+void TForm4::FormShow() {
+    if (shownBefore_) {
+        return;
+    }
+    shownBefore_ = true;
+    const std::array<std::pair<QLineEdit*, const std::string*>, 9> stored{{
+        {Edit1, &Settings.tasm},
+        {Edit2, &Settings.tlink},
+        {Edit6, &Settings.moret},
+        {Edit3, &Settings.C},
+        {Edit8, &Settings.morec},
+        {Edit4, &Settings.Pascal},
+        {Edit7, &Settings.morep},
+        {Edit5, &Settings.BASIC},
+        {Edit9, &Settings.moreb},
+    }};
+    for (const auto& [field, value] : stored) {
+        field->setText(quillon::toQString(*value));
+    }
+}
 
 void TForm4::rg1Click() {
     const int choice = rg1->ItemIndex();

@@ -44,6 +44,10 @@ public:
     void rg1Click();
     void BitBtn1Click();
 
+protected:
+    void FormShow() override;
+
 private:
     std::unique_ptr<Ui::TForm4> ui;
+    bool shownBefore_ = false;
 };

@@ -48,8 +48,9 @@ class CompilerOptionsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void aNewRunShowsEmptyFieldsWithOnlyTheAssemblerGroupUsable() {
-        ProgramUnderTest program(storeWith("\"tasm\"=\"/opt/tasm\"\n\"BASIC\"=\"/opt/qb\"\n"));
+    void aNewRunShowsTheStoredValuesWithOnlyTheAssemblerGroupUsable() {
+        ProgramUnderTest program(storeWith("\"tasm\"=\"/opt/tasm\"\n\"BASIC\"=\"/opt/qb\"\n"
+                                           "\"moreb\"=\"-x caf\xc3\xa9\"\n"));
         showCompilerOptions();
         QCOMPARE(Form4->windowTitle(), QStringLiteral("Compiler options"));
         QCOMPARE(Form4->size(), QSize(454, 332));
@@ -58,7 +59,11 @@ private slots:
                  (QStringList{QStringLiteral("Asembler"), QStringLiteral("C (DOS)"),
                               QStringLiteral("Pascal"), QStringLiteral("BASIC ")}));
         for (QLineEdit* field : allFields()) {
-            QVERIFY2(field->text().isEmpty(), qPrintable(field->objectName()));
+            const QString stored = field == Form4->Edit1   ? QStringLiteral("/opt/tasm")
+                                   : field == Form4->Edit5 ? QStringLiteral("/opt/qb")
+                                   : field == Form4->Edit9 ? QStringLiteral("-x caf\u00e9")
+                                                           : QString();
+            QCOMPARE(field->text(), stored);
         }
         QVERIFY(Form4->ab1->isEnabled());
         for (QGroupBox* group : {Form4->cb1, Form4->pb1, Form4->bb1}) {
@@ -169,18 +174,27 @@ private slots:
         QCOMPARE(Form4->rg1->ItemIndex(), 2);
     }
 
-    void okAtOnceStoresNineEmptyStringsAndEmptiesThePaths() {
+    // Pressing OK at once keeps the stored paths: F5 still has its assembler to run.
+    void okAtOnceKeepsTheStoredPaths() {
         ProgramUnderTest program(storeWith("\"tasm\"=\"/opt/tasm\"\n\"tlink\"=\"/opt/tlink\"\n"));
         QCOMPARE(Settings.tasm, std::string("/opt/tasm"));
         showCompilerOptions();
         QTest::mouseClick(Form4->BitBtn1, Qt::LeftButton);
         const QByteArray store = program.storeText();
-        for (const char* name :
-             {"tasm", "tlink", "moret", "C", "morec", "Pascal", "morep", "BASIC", "moreb"}) {
+        QVERIFY(store.contains("\"tasm\"=\"/opt/tasm\"\n"));
+        QVERIFY(store.contains("\"tlink\"=\"/opt/tlink\"\n"));
+        for (const char* name : {"moret", "C", "morec", "Pascal", "morep", "BASIC", "moreb"}) {
             QVERIFY2(store.contains("\"" + QByteArray(name) + "\"=\"\"\n"), name);
         }
         QVERIFY(store.contains("\"rg1\"=dword:00000000\n"));
-        QCOMPARE(Settings.tasm, std::string());
+        QCOMPARE(Settings.tasm, std::string("/opt/tasm"));
+        QCOMPARE(Settings.tlink, std::string("/opt/tlink"));
+
+        // Emptied by the user, a path is stored empty.
+        showCompilerOptions();
+        Form4->Edit2->clear();
+        QTest::mouseClick(Form4->BitBtn1, Qt::LeftButton);
+        QVERIFY(program.storeText().contains("\"tlink\"=\"\"\n"));
         QCOMPARE(Settings.tlink, std::string());
     }
 
