@@ -1,5 +1,6 @@
 # Sets the tool paths in the compiler options, builds and runs a program from a new assembler
-# document, then restarts and builds again with the stored paths.
+# document, then restarts, presses OK in the compiler options and builds again with the stored
+# paths.
 source "$E2E_DIR/lib.sh"
 
 tools="$(cd "$E2E_DIR/../../tools" && pwd)"
@@ -70,6 +71,11 @@ focus "$main"
 keys ctrl+o
 answer_file_dialog "Open" "$src/PROG.asm" 1
 main=$(wait_window "Quillon - $src/PROG.asm")
+# The options show the stored paths again: OK pressed at once keeps them.
+menu_item_from_bottom "$main" c 0
+options=$(wait_window "Compiler options")
+click_at "$options" "${options_ok[@]}"
+wait_window_gone "Compiler options"
 build_and_run "$main"
 
 focus "$main"
