@@ -336,49 +336,55 @@ constexpr Keyword keywords[] = {
     {"blue", Kw::Blue, 0},
 };
 
-// Open addressing over the names' hashes; built by the compiler. A slot is small, so that the table
-// stays in the first-level cache: the reader looks up every control word it meets.
+// Open addressing over the names' first letters and lengths; built by the compiler. A slot is
+// small, so that the table stays in the first-level cache: the reader looks up every control word
+// it meets, and for a name of up to eight letters one comparison of a slot tells it.
 class KeywordTable {
 public:
     constexpr KeywordTable() {
         for (std::size_t index = 0; index < std::size(keywords); ++index) {
             const char* const name = keywords[index].name;
             const std::size_t length = std::char_traits<char>::length(name);
-            std::uint32_t hash = hashSeed;
+            std::uint64_t prefix = 0;
             for (std::size_t i = 0; i < length; ++i) {
-                hash = hashStep(hash, static_cast<unsigned char>(name[i]));
+                prefix = addToPrefix(prefix, i, static_cast<unsigned char>(name[i]));
             }
-            std::size_t slot = hash & mask;
+            std::size_t slot = slotOf(prefix, length);
             while (slots_[slot].length != 0) {
                 slot = (slot + 1) & mask;
             }
-            slots_[slot] = {hash, static_cast<std::uint16_t>(index),
+            slots_[slot] = {prefix, static_cast<std::uint16_t>(index),
                             static_cast<std::uint8_t>(length)};
         }
     }
 
-    const Keyword* find(const unsigned char* name, std::size_t length, std::uint32_t hash) const {
+    const Keyword* find(const unsigned char* name, std::size_t length, std::uint64_t prefix) const {
         if (length > maxKeywordLength) {
             return nullptr;
         }
-        std::size_t slot = hash & mask;
-        while (slots_[slot].length != 0) {
+        for (std::size_t slot = slotOf(prefix, length); slots_[slot].length != 0;
+             slot = (slot + 1) & mask) {
             const Slot& candidate = slots_[slot];
-            if (candidate.hash == hash && candidate.length == length) {
+            if (candidate.prefix == prefix && candidate.length == length) {
                 const Keyword& keyword = keywords[candidate.index];
-                if (sameName(name, keyword.name, length)) {
+                if (length <= prefixLength || sameLetters(name, keyword.name, length)) {
                     return &keyword;
                 }
             }
-            slot = (slot + 1) & mask;
         }
         return nullptr;
     }
 
 private:
-    // Names are a few letters long: a loop here is cheaper than a call to memcmp.
-    static bool sameName(const unsigned char* name, const char* known, std::size_t length) {
-        for (std::size_t i = 0; i < length; ++i) {
+    static constexpr std::size_t prefixLength = 8;
+
+    static constexpr std::size_t slotOf(std::uint64_t prefix, std::size_t length) {
+        return static_cast<std::size_t>(((prefix ^ length) * 0x9E3779B97F4A7C15ULL) >> 54) & mask;
+    }
+
+    // The letters past the prefix of a long name.
+    static bool sameLetters(const unsigned char* name, const char* known, std::size_t length) {
+        for (std::size_t i = prefixLength; i < length; ++i) {
             if (name[i] != static_cast<unsigned char>(known[i])) {
                 return false;
             }
@@ -391,7 +397,7 @@ private:
     static_assert(std::size(keywords) < size / 2);
     static_assert(maxKeywordLength < 256);
     struct Slot {
-        std::uint32_t hash = 0;
+        std::uint64_t prefix = 0;
         std::uint16_t index = 0;
         std::uint8_t length = 0; // 0: an empty slot
     };
@@ -402,8 +408,8 @@ constexpr KeywordTable keywordTable;
 
 } // namespace
 
-const Keyword* findKeyword(const unsigned char* name, std::size_t length, std::uint32_t hash) {
-    return keywordTable.find(name, length, hash);
+const Keyword* findKeyword(const unsigned char* name, std::size_t length, std::uint64_t prefix) {
+    return keywordTable.find(name, length, prefix);
 }
 
 } // namespace quillon::rtf

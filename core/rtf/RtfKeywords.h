@@ -95,13 +95,14 @@ struct Keyword {
 
 constexpr std::size_t maxKeywordLength = 32;
 
-constexpr std::uint32_t hashStep(std::uint32_t hash, unsigned char c) {
-    return (hash ^ c) * 16777619u;
+// The first eight letters of a control word's name, the first one in the lowest byte: most names
+// are no longer, and for them this alone tells the name.
+constexpr std::uint64_t addToPrefix(std::uint64_t prefix, std::size_t index, unsigned char letter) {
+    return index < 8 ? prefix | std::uint64_t(letter) << (8 * index) : prefix;
 }
-constexpr std::uint32_t hashSeed = 2166136261u;
 
-// The keyword named name[0, length) whose hash (hashStep from hashSeed over the name) is `hash`;
-// nullptr for a word the reader does not know.
-const Keyword* findKeyword(const unsigned char* name, std::size_t length, std::uint32_t hash);
+// The keyword named name[0, length), whose first letters give `prefix`; nullptr for a word the
+// reader does not know.
+const Keyword* findKeyword(const unsigned char* name, std::size_t length, std::uint64_t prefix);
 
 } // namespace quillon::rtf

@@ -140,9 +140,9 @@ void Parser::parseControl() {
     }
     const unsigned char* const name = p_;
     const unsigned char* p = p_;
-    std::uint32_t hash = hashSeed;
+    std::uint64_t prefix = 0;
     while (p < end_ && isLetter(*p)) {
-        hash = hashStep(hash, *p);
+        prefix = addToPrefix(prefix, static_cast<std::size_t>(p - name), *p);
         ++p;
     }
     const auto nameLength = static_cast<std::size_t>(p - name);
@@ -154,7 +154,7 @@ void Parser::parseControl() {
     p_ = p;
     const int param = static_cast<int>(std::clamp<std::int64_t>(
         value, -std::numeric_limits<int>::max(), std::numeric_limits<int>::max()));
-    const Keyword* keyword = findKeyword(name, nameLength, hash);
+    const Keyword* keyword = findKeyword(name, nameLength, prefix);
 
     if (keyword != nullptr && keyword->kind == Kw::Bin) {
         // Raw bytes: never text, wherever they are.
