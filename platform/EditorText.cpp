@@ -6,10 +6,12 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -263,48 +265,102 @@ std::pair<int, int> lineInBlockAround(const QTextBlock& block, int position) {
     return {start, end};
 }
 
-// A triple click selects the line under the mouse, as it does where every line has its block:
-// lines that share a block are told apart here. The widget would take the whole block.
+// A triple click selects the line under the mouse, and a drag after it whole lines, as they do
+// where every line has its block: lines that share a block are told apart here. The widget
+// would take whole blocks.
 class LineTripleClick final : public QObject {
 public:
     explicit LineTripleClick(QPlainTextEdit& editor) : QObject(&editor), editor_(editor) {}
 
 protected:
     bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            const auto* mouse = static_cast<const QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton) {
-                doubleClickAt_ = mouse->position().toPoint();
-                sinceDoubleClick_.start();
-            }
+        switch (event->type()) {
+        case QEvent::MouseButtonDblClick:
+            noteDoubleClick(*static_cast<const QMouseEvent*>(event));
+            return false;
+        case QEvent::MouseButtonPress:
+            return onPress(*static_cast<const QMouseEvent*>(event));
+        case QEvent::MouseMove:
+            return dragging_ && onDrag(*static_cast<const QMouseEvent*>(event));
+        case QEvent::MouseButtonRelease:
+            return dragging_ && onRelease(*static_cast<const QMouseEvent*>(event));
+        default:
             return false;
         }
-        if (event->type() != QEvent::MouseButtonPress) {
-            return false;
-        }
-        const auto* mouse = static_cast<const QMouseEvent*>(event);
-        const QPoint at = mouse->position().toPoint();
-        const bool tripleClick = mouse->button() == Qt::LeftButton && sinceDoubleClick_.isValid() &&
-                                 sinceDoubleClick_.elapsed() < QApplication::doubleClickInterval() &&
-                                 (at - doubleClickAt_).manhattanLength() <
-                                     QApplication::startDragDistance();
-        sinceDoubleClick_.invalidate();
-        if (!tripleClick || !linesAreGrouped(*editor_.document())) {
-            return false;
-        }
-        QTextCursor cursor = editor_.cursorForPosition(at);
-        const auto [start, end] = lineInBlockAround(cursor.block(), cursor.position());
-        cursor.setPosition(start);
-        cursor.setPosition(std::min(end, editor_.document()->characterCount() - 1),
-                           QTextCursor::KeepAnchor);
-        editor_.setTextCursor(cursor);
-        return true;
     }
 
 private:
+    void noteDoubleClick(const QMouseEvent& mouse) {
+        if (mouse.button() == Qt::LeftButton) {
+            doubleClickAt_ = mouse.position().toPoint();
+            sinceDoubleClick_.start();
+        }
+    }
+
+    bool onPress(const QMouseEvent& mouse) {
+        const QPoint at = mouse.position().toPoint();
+        const bool tripleClick =
+            mouse.button() == Qt::LeftButton && sinceDoubleClick_.isValid() &&
+            sinceDoubleClick_.elapsed() < QApplication::doubleClickInterval() &&
+            (at - doubleClickAt_).manhattanLength() < QApplication::startDragDistance();
+        sinceDoubleClick_.invalidate();
+        dragging_ = false;
+        if (!tripleClick || !linesAreGrouped(*editor_.document())) {
+            return false;
+        }
+        clickedLine_ = lineAt(at);
+        select(clickedLine_.first, clickedLine_.second);
+        dragging_ = true;
+        return true;
+    }
+
+    // The selection runs from the clicked line to the whole line under the mouse.
+    bool onDrag(const QMouseEvent& mouse) {
+        if (!mouse.buttons().testFlag(Qt::LeftButton)) {
+            dragging_ = false;
+            return false;
+        }
+        const auto [start, end] = lineAt(mouse.position().toPoint());
+        if (start >= clickedLine_.first) {
+            select(clickedLine_.first, end);
+        } else {
+            select(clickedLine_.second, start);
+        }
+        editor_.ensureCursorVisible();
+        return true;
+    }
+
+    // The widget saw no press, so it would not offer the selection to other programs.
+    bool onRelease(const QMouseEvent& mouse) {
+        if (mouse.button() != Qt::LeftButton) {
+            return false;
+        }
+        dragging_ = false;
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (clipboard->supportsSelection() && editor_.textCursor().hasSelection()) {
+            clipboard->setMimeData(editorMimeData(editor_.textCursor()), QClipboard::Selection);
+        }
+        return true;
+    }
+
+    std::pair<int, int> lineAt(QPoint at) const {
+        const QTextCursor cursor = editor_.cursorForPosition(at);
+        return lineInBlockAround(cursor.block(), cursor.position());
+    }
+
+    void select(int anchor, int position) {
+        const int last = editor_.document()->characterCount() - 1;
+        QTextCursor cursor(editor_.document());
+        cursor.setPosition(std::min(anchor, last));
+        cursor.setPosition(std::min(position, last), QTextCursor::KeepAnchor);
+        editor_.setTextCursor(cursor);
+    }
+
     QPlainTextEdit& editor_;
     QPoint doubleClickAt_;
     QElapsedTimer sinceDoubleClick_;
+    bool dragging_ = false;           // the left button is down since a triple click
+    std::pair<int, int> clickedLine_; // the line it selected
 };
 
 QString textBetween(const QTextDocument& document, int from, int to, const QString& lineBreak,

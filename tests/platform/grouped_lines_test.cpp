@@ -179,6 +179,37 @@ private slots:
                  QStringLiteral("2 a line to click on") + QChar(QChar::LineSeparator));
     }
 
+    // Dragging after a triple click selects whole lines, down or up from the clicked one.
+    void aDragAfterATripleClickSelectsWholeLines_data() {
+        QTest::addColumn<int>("toLine");
+        QTest::addColumn<QStringList>("selected");
+        QTest::newRow("down") << 5 << QStringList{"2", "3", "4"};
+        QTest::newRow("up") << 1 << QStringList{"0", "1", "2"};
+    }
+
+    void aDragAfterATripleClickSelectsWholeLines() {
+        QFETCH(int, toLine);
+        QFETCH(QStringList, selected);
+        QVERIFY(load(bigText("a line to drag over\r\n")));
+        const auto pointOnLine = [this](int line) {
+            QTextCursor cursor(editor->document());
+            cursor.setPosition(positionOfLine(*editor->document(), line, 4));
+            return editor->cursorRect(cursor).center();
+        };
+        QWidget* viewport = editor->viewport();
+        const QPoint at = pointOnLine(3);
+        QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseMove(viewport, pointOnLine(toLine));
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, pointOnLine(toLine));
+        QString expected;
+        for (const QString& number : selected) {
+            expected +=
+                number + QStringLiteral(" a line to drag over") + QChar(QChar::LineSeparator);
+        }
+        QCOMPARE(editor->textCursor().selectedText(), expected);
+    }
+
     void appendingALineKnowsWhetherTheTextEndsWithALineBreak_data() {
         QTest::addColumn<QByteArray>("tail");
         QTest::addColumn<QByteArray>("added");
