@@ -6,13 +6,12 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
-#include <QClipboard>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -273,17 +272,24 @@ public:
     explicit LineTripleClick(QPlainTextEdit& editor) : QObject(&editor), editor_(editor) {}
 
 protected:
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (forwarding_) {
+            return false;
+        }
         switch (event->type()) {
         case QEvent::MouseButtonDblClick:
             noteDoubleClick(*static_cast<const QMouseEvent*>(event));
             return false;
         case QEvent::MouseButtonPress:
-            return onPress(*static_cast<const QMouseEvent*>(event));
+            return onPress(*watched, *static_cast<QMouseEvent*>(event));
         case QEvent::MouseMove:
             return dragging_ && onDrag(*static_cast<const QMouseEvent*>(event));
         case QEvent::MouseButtonRelease:
-            return dragging_ && onRelease(*static_cast<const QMouseEvent*>(event));
+            // The widget ends the press it saw, and offers the selection to other programs.
+            if (static_cast<const QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                dragging_ = false;
+            }
+            return false;
         default:
             return false;
         }
@@ -297,7 +303,9 @@ private:
         }
     }
 
-    bool onPress(const QMouseEvent& mouse) {
+    // The widget takes the triple click first, as it would anyway, and its selection of the
+    // block is then narrowed to the line.
+    bool onPress(QObject& viewport, QMouseEvent& mouse) {
         const QPoint at = mouse.position().toPoint();
         const bool tripleClick =
             mouse.button() == Qt::LeftButton && sinceDoubleClick_.isValid() &&
@@ -309,7 +317,14 @@ private:
             return false;
         }
         clickedLine_ = lineAt(at);
+        // The widget's selection of the whole block may scroll; the clicked line stays in place.
+        QScrollBar* scrollBar = editor_.verticalScrollBar();
+        const int scrolled = scrollBar->value();
+        forwarding_ = true;
+        QCoreApplication::sendEvent(&viewport, &mouse);
+        forwarding_ = false;
         select(clickedLine_.first, clickedLine_.second);
+        scrollBar->setValue(scrolled);
         dragging_ = true;
         return true;
     }
@@ -330,19 +345,6 @@ private:
         return true;
     }
 
-    // The widget saw no press, so it would not offer the selection to other programs.
-    bool onRelease(const QMouseEvent& mouse) {
-        if (mouse.button() != Qt::LeftButton) {
-            return false;
-        }
-        dragging_ = false;
-        QClipboard* clipboard = QGuiApplication::clipboard();
-        if (clipboard->supportsSelection() && editor_.textCursor().hasSelection()) {
-            clipboard->setMimeData(editorMimeData(editor_.textCursor()), QClipboard::Selection);
-        }
-        return true;
-    }
-
     std::pair<int, int> lineAt(QPoint at) const {
         const QTextCursor cursor = editor_.cursorForPosition(at);
         return lineInBlockAround(cursor.block(), cursor.position());
@@ -359,6 +361,7 @@ private:
     QPlainTextEdit& editor_;
     QPoint doubleClickAt_;
     QElapsedTimer sinceDoubleClick_;
+    bool forwarding_ = false;         // the widget is taking the press this filter passed on
     bool dragging_ = false;           // the left button is down since a triple click
     std::pair<int, int> clickedLine_; // the line it selected
 };
