@@ -163,10 +163,11 @@ void Parser::finishKeptGroup(const KeptGroup& group) {
     case Kept::ColorTable:
         doc_.header.colorTable = std::move(rtf);
         return;
-    case Kept::Label: {
+    case Kept::Label:
+    case Kept::Field: {
         Island island;
         island.rtf = std::move(rtf);
-        island.label = "list label";
+        island.label = group.what == Kept::Label ? "list label" : "field";
         island.text = std::move(label_);
         label_.clear();
         startBody();
@@ -188,13 +189,22 @@ void Parser::finishKeptGroup(const KeptGroup& group) {
 
 // ---------------------------------------------------------------------------------------------
 // Fields: {\field{\*\fldinst ...}{\fldrslt ...}}. The result stays text, each of its runs carrying
-// the RTF before the result; a field without a result is kept whole.
+// the RTF before the result; a field without a result is kept whole. A field inside the result of
+// another (the entries of a table of contents, a page number in a link) is kept whole, showing
+// its result's text, so that the field around it stays whole too.
 
 void Parser::onField() {
     if (cur_.dest != Dest::Text || cur_.kept || table_.active || stack_.empty()) {
         return;
     }
     if (!beforeContent()) {
+        return;
+    }
+    if (!fields_.empty() && fields_.back().hasResult) {
+        startBody();
+        startKeptGroup(Keep::Other, Kept::Field);
+        cur_.dest = Dest::Label;
+        label_.clear();
         return;
     }
     fields_.push_back({stack_.size(), contentInGroup_ ? offset(tokenStart_) : cur_.groupOpen,

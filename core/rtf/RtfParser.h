@@ -85,8 +85,9 @@ struct FontEntry {
     bool nameFull = false;
 };
 
-// A group kept as read while its content is also read (font, colour and list tables, list labels).
-enum class Kept : std::uint8_t { Island, FontTable, ColorTable, Label };
+// A group kept as read while its content is also read (font, colour and list tables, list labels,
+// fields inside the result of another field).
+enum class Kept : std::uint8_t { Island, FontTable, ColorTable, Label, Field };
 struct KeptGroup {
     std::size_t depth; // stack size inside the group
     std::size_t start; // offset of its '{'

@@ -57,6 +57,10 @@ bool endsWithBareWord(std::string_view rtf) {
     return backslashes % 2 == 1;
 }
 
+bool isFootnote(const Run& run) {
+    return run.island && run.island->label == "footnote";
+}
+
 bool needsDelimiterBefore(std::string_view rtf) {
     if (rtf.empty()) {
         return false;
@@ -123,7 +127,7 @@ private:
     void writeCharacter(char32_t character, bool cp1252Bytes);
     void writeEscapedName(std::string_view name);
     void writeRaw(std::string_view rtf);
-    void writeRun(const Run& run, std::string_view text);
+    bool writeRun(const Run& run, std::string_view text, const Island* footnoteAfter);
     void openField(const RawRtf& field);
     void closeField();
     void control(std::string_view word);
@@ -508,9 +512,12 @@ void Writer::closeField() {
     state_ = fieldOuter_;
 }
 
-void Writer::writeRun(const Run& run, std::string_view text) {
+// Writes a run. `footnoteAfter` is the footnote that follows a run of text directly: when the
+// run is written as a group of its own, the footnote goes inside it, as word processors write a
+// footnote's own mark and as some readers need to keep that mark (true when it was written).
+bool Writer::writeRun(const Run& run, std::string_view text, const Island* footnoteAfter) {
     if (text.empty()) {
-        return;
+        return false;
     }
     if (!(run.format->field == openField_)) {
         closeField();
@@ -527,7 +534,7 @@ void Writer::writeRun(const Run& run, std::string_view text) {
             state_ = CharState{};
             state_.font = sourceTables_ ? header_.defaultFont : 0;
         }
-        return;
+        return false;
     }
     const RunTables tables = runTables_[runIndex_++];
     const bool cp1252Bytes = cp1252Bytes_ && run.format->charset == 0;
@@ -535,7 +542,7 @@ void Writer::writeRun(const Run& run, std::string_view text) {
     if (!group) {
         writeCharFormat(run.format, tables);
         writeText(text, cp1252Bytes);
-        return;
+        return false;
     }
     const CharState outside = state_;
     if (groupColoured_) {
@@ -549,11 +556,15 @@ void Writer::writeRun(const Run& run, std::string_view text) {
     }
     writeRaw(run.format->extra.view());
     writeText(text, cp1252Bytes);
+    if (footnoteAfter != nullptr) {
+        writeRaw(footnoteAfter->rtf);
+    }
     out_ += '}';
     delimit_ = false;
     if (groupColoured_) {
         state_ = outside;
     }
+    return footnoteAfter != nullptr;
 }
 
 void Writer::writeHeader() {
@@ -642,14 +653,27 @@ std::string Writer::write() {
                 closeField();
             }
             if (!ended) {
+                if (state_.superscript || state_.subscript) {
+                    // Some readers take a paragraph mark in superscript for no paragraph end,
+                    // and lose the text before it.
+                    control("nosupersub");
+                    state_.superscript = state_.subscript = false;
+                }
                 control("par");
             }
             out_ += '\n';
             delimit_ = false;
         }
         writeParagraphFormat(paragraph.format);
-        for (const Run& run : paragraph.runs) {
-            writeRun(run, paragraph.textOf(run));
+        const std::vector<Run>& runs = paragraph.runs;
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            const Run* next = r + 1 < runs.size() ? &runs[r + 1] : nullptr;
+            const bool footnoteNext = !runs[r].island && next != nullptr && isFootnote(*next) &&
+                                      next->format->field == runs[r].format->field;
+            if (writeRun(runs[r], paragraph.textOf(runs[r]),
+                         footnoteNext ? next->island.get() : nullptr)) {
+                ++r;
+            }
         }
     }
     closeField();

@@ -218,6 +218,87 @@ TEST(RtfRoundTrip, RandomDocuments) {
     }
 }
 
+std::size_t occurrences(const std::string& text, const std::string& piece) {
+    std::size_t found = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos;
+         at = text.find(piece, at + 1)) {
+        ++found;
+    }
+    return found;
+}
+
+// A field inside another field's result (a table of contents holding links, a page number in a
+// link) is written back once, inside the field around it, and its text is read once.
+TEST(RtfRoundTrip, NestedFieldsAreWrittenOnceInsideTheirField) {
+    struct Case {
+        const char* what;
+        std::string rtf;
+        std::string text;              // what a reader sees
+        std::vector<std::string> kept; // pieces of the input the output must hold as they are
+    };
+    const std::string link = R"({\field{\*\fldinst HYPERLINK "http://e.org/"}{\fldrslt Entry}})";
+    const std::string page = R"({\field{\*\fldinst PAGE}{\fldrslt 1}})";
+    const Case cases[] = {
+        {"a link in a field's result",
+         R"({\rtf1 Before {\field{\*\fldinst PAGEREF x}{\fldrslt )" + link + R"(}} After})",
+         "Before Entry After",
+         {R"({\field{\*\fldinst PAGEREF x}{\fldrslt)" + link + "}}"}},
+        {"a page number in a link",
+         R"({\rtf1 Before {\field{\*\fldinst HYPERLINK "http://e.org/"}{\fldrslt Page )" + page +
+             R"(}} After})",
+         "Before Page 1 After",
+         {page + "}}"}},
+        {"a table of contents over paragraphs",
+         R"({\rtf1 Before\par {\field{\*\fldinst TOC \\o "1-3"}{\fldrslt )" + link + R"(\par )" +
+             link + R"(}}\par After})",
+         "Before\nEntry\nEntry\nAfter",
+         {R"({\field{\*\fldinst TOC \\o "1-3"}{\fldrslt)" + link, link + "}}"}},
+    };
+    for (const Case& test : cases) {
+        const std::optional<RichDocument> document = quillon::readRtf(test.rtf);
+        ASSERT_TRUE(document.has_value()) << test.what;
+        EXPECT_EQ(quillon::visibleText(*document), test.text) << test.what;
+        const std::string written = quillon::writeRtf(*document);
+        for (const std::string& piece : test.kept) {
+            EXPECT_NE(written.find(piece), std::string::npos) << test.what << "\n" << written;
+        }
+        EXPECT_EQ(occurrences(written, "\\field"), occurrences(test.rtf, "\\field"))
+            << test.what << "\n"
+            << written;
+        const std::optional<RichDocument> again = quillon::readRtf(written);
+        ASSERT_TRUE(again.has_value()) << test.what;
+        EXPECT_TRUE(*again == *document) << test.what << "\n" << written;
+    }
+}
+
+// A footnote with a mark of its own stays in the group of that mark, where readers look for it.
+TEST(RtfRoundTrip, AFootnoteStaysInTheGroupOfItsMark) {
+    const std::string rtf = R"({\rtf1 A{\super\loch *{\*\footnote *\pard Note.}} B})";
+    const std::optional<RichDocument> document = quillon::readRtf(rtf);
+    ASSERT_TRUE(document.has_value());
+    const std::string written = quillon::writeRtf(*document);
+    EXPECT_NE(written.find(R"(\loch *{\*\footnote *\pard Note.}})"), std::string::npos) << written;
+    const std::optional<RichDocument> again = quillon::readRtf(written);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_TRUE(*again == *document) << written;
+}
+
+// A paragraph mark is never written in superscript or subscript: some readers then take it for
+// no paragraph end and lose the text before it.
+TEST(RtfRoundTrip, ParagraphMarksAreWrittenOutsideSuperscript) {
+    CharFormat superscript;
+    superscript.superscript = true;
+    CharFormat subscript;
+    subscript.subscript = true;
+    RichDocument document;
+    document.paragraphs.push_back(paragraph({{"x", {}}, {"2", superscript}}));
+    document.paragraphs.push_back(paragraph({{"H", {}}, {"2", subscript}}));
+    document.paragraphs.push_back(paragraph({{"next", {}}}));
+    const std::string rtf = quillon::writeRtf(document);
+    EXPECT_EQ(occurrences(rtf, "\\nosupersub\\par"), 2u) << rtf;
+    expectRoundTrip(document);
+}
+
 // Damaged or unusual input: whatever the reader makes of it, writing that and reading it again
 // gives the same document, so an unchanged save never changes what is shown.
 TEST(RtfRoundTrip, DamagedInputReadsTheSameAfterWriting) {

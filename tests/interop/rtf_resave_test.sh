@@ -3,10 +3,12 @@
 # document to LibreOffice: converted to HTML, the original and the saved file hold the same text,
 # the same numbers of images, tables, rows and cells, the same link targets and the same
 # alignment of each paragraph.
-# Usage: rtf_resave_test.sh RICH_RESAVE CORPUS_FOLDER
+# The project's own documents (FOLDER...) are judged with the corpus.
+# Usage: rtf_resave_test.sh RICH_RESAVE CORPUS_FOLDER [FOLDER...]
 set -euo pipefail
 resave=$1
 corpus=$2
+more=("${@:3}")
 if [ ! -d "$corpus" ]; then
   if [ -n "${CI:-}" ]; then
     echo "The RTF corpus is missing: $corpus" >&2
@@ -23,8 +25,12 @@ original="$scratch/before/document"
 saved="$scratch/after/document"
 mkdir -p "$original" "$saved" "$scratch/before/html" "$scratch/after/html"
 
+files=("$corpus"/*.rtf)
+for folder in "${more[@]}"; do
+  files+=("$folder"/*.rtf)
+done
 pairs=()
-for file in "$corpus"/*.rtf; do
+for file in "${files[@]}"; do
   name=$(basename "$file")
   cp "$file" "$original/$name"
   pairs+=("$file" "$saved/$name")
