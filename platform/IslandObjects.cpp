@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextObjectInterface>
 #include <algorithm>
@@ -202,6 +203,23 @@ struct CachedTable {
     TableLayout layout;
 };
 
+bool showsText(const Island& island) {
+    return !island.text.empty() && !island.picture && island.table.empty() && !island.hidden;
+}
+
+// Whether the paragraph at `position` holds nothing but islands: the widget gives an object no
+// descent, so such a line is as high as its objects alone.
+bool standsAlone(const QTextDocument& document, int position) {
+    constexpr int mostIslandsAlone = 64; // a longer paragraph is taken to hold text: cheap to ask
+    const QTextBlock block = document.findBlock(position);
+    if (block.length() > mostIslandsAlone) {
+        return false;
+    }
+    const QString text = block.text();
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c == QChar::ObjectReplacementCharacter; });
+}
+
 class IslandPainter final : public QObject, public QTextObjectInterface {
     Q_OBJECT
     Q_INTERFACES(QTextObjectInterface)
@@ -209,16 +227,21 @@ class IslandPainter final : public QObject, public QTextObjectInterface {
 public:
     using QObject::QObject;
 
-    QSizeF intrinsicSize(QTextDocument* document, int, const QTextFormat& format) override {
+    QSizeF intrinsicSize(QTextDocument* document, int position,
+                         const QTextFormat& format) override {
         const auto island = islandOf(format);
         if (!island)
             return {};
         const QFont font = fontOf(document, format);
-        return island->table.empty() || island->hidden ? islandSize(*island, font)
-                                                       : tableOf(island, font).size;
+        if (!island->table.empty() && !island->hidden)
+            return tableOf(island, font).size;
+        QSizeF size = islandSize(*island, font);
+        if (showsText(*island) && standsAlone(*document, position))
+            size.setHeight(QFontMetricsF(font).height()); // the line is as high as one of text
+        return size;
     }
 
-    void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int,
+    void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int position,
                     const QTextFormat& format) override {
         const auto island = islandOf(format);
         if (!island || island->hidden)
@@ -234,9 +257,14 @@ public:
                 drawBox(*painter, rect, kindName(island->picture->kind));
         } else if (!island->table.empty()) {
             drawTable(*painter, rect, island->table, tableOf(island, font), font);
-        } else if (!island->text.empty()) {
+        } else if (showsText(*island)) {
+            // On the line's baseline, which is the object's bottom, unless the object is the
+            // line's only content and holds the line's descent as well.
+            const double baseline = standsAlone(*document, position)
+                                        ? rect.top() + QFontMetricsF(font).ascent()
+                                        : rect.bottom();
             painter->setPen(format.toCharFormat().foreground().color());
-            painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, shownText(*island));
+            painter->drawText(QPointF(rect.left(), baseline), shownText(*island));
         } else {
             painter->setFont(labelFontOf(font));
             drawBox(*painter, rect, QString::fromStdString(island->label));

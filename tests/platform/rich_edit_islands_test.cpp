@@ -449,6 +449,25 @@ private slots:
         QVERIFY(!editor->viewport()->grab().isNull());
     }
 
+    // A paragraph of nothing but an island that shows text (an entry of a table of contents)
+    // is as high as a paragraph of text, so that such lines do not run into each other.
+    void aLineOfShownTextAloneIsAsHighAsALineOfText() {
+        const QString name = folder.filePath(QStringLiteral("contents.rtf"));
+        QVERIFY(writeBytes(name, "{\\rtf1\\ansi text\\par {\\field{\\*\\fldinst TOC}{\\fldrslt "
+                                 "{\\field{\\*\\fldinst HYPERLINK \"#a\"}{\\fldrslt Entry}}}}\\par "
+                                 "text}"));
+        QVERIFY(editor->Lines().LoadFromFile(name));
+        QTextDocument* document = editor->document();
+        QCOMPARE(document->blockCount(), 3);
+        QCOMPARE(document->findBlockByNumber(1).text(), QString(QChar::ObjectReplacementCharacter));
+        const auto heightOf = [document](int block) {
+            return document->documentLayout()
+                ->blockBoundingRect(document->findBlockByNumber(block))
+                .height();
+        };
+        QCOMPARE(heightOf(1), heightOf(0));
+    }
+
     // Offscreen pictures of corpus files with pictures, tables, links, superscript and
     // subscript, written into the build folder to be looked at.
     void corpusPicturesAndTablesAreShown_data() {
