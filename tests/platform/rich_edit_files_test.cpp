@@ -157,6 +157,28 @@ private slots:
         }
     }
 
+    // A loaded text is where undoing stops: Ctrl+Z right after a load takes nothing away.
+    void undoRightAfterALoadKeepsTheLoadedText_data() {
+        QTest::addColumn<bool>("plain");
+        QTest::newRow("rich") << false;
+        QTest::newRow("plain") << true;
+    }
+
+    void undoRightAfterALoadKeepsTheLoadedText() {
+        QFETCH(bool, plain);
+        const QString name = folder.filePath(QStringLiteral("loaded.rtf"));
+        QVERIFY(writeBytes(name, "{\\rtf1\\ansi first\\par {\\b second}\\par}"));
+        editor->SetPlainText(plain);
+        QVERIFY(editor->Lines().LoadFromFile(name));
+        const QString loaded = editor->Text();
+        QVERIFY(!editor->document()->isUndoAvailable());
+        QTest::keyClick(editor->widget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor->Text(), loaded);
+        QTest::keyClicks(editor->widget(), QStringLiteral("typed"));
+        QTest::keyClick(editor->widget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor->Text(), loaded);
+    }
+
     void aFileThatIsNotRtfIsReadAsPlainTextInRichMode() {
         const QString name = folder.filePath(QStringLiteral("not.rtf"));
         QVERIFY(writeBytes(name, "just words\r\n"));
