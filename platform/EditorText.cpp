@@ -461,10 +461,13 @@ std::optional<QString> EditorTextParts::next() {
 }
 
 void insertEditorText(QTextCursor& cursor, const QString& text) {
+    insertEditorText(cursor, text, cursor.charFormat());
+}
+
+void insertEditorText(QTextCursor& cursor, const QString& text, const QTextCharFormat& format) {
     cursor.beginEditBlock();
-    const QTextCharFormat format = withoutMark(cursor.charFormat());
     cursor.removeSelectedText();
-    insertMarked(cursor, text, format, true, true);
+    insertMarked(cursor, text, withoutMark(format), true, true);
     cursor.endEditBlock();
 }
 

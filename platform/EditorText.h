@@ -83,9 +83,10 @@ private:
     bool done_ = false;
 };
 
-// Inserts editor text at the cursor as one undo step, in the cursor's character format. Lines are
-// separated by CR LF, a lone CR or a lone LF.
+// Inserts editor text at the cursor as one undo step, in the cursor's character format or the
+// one given. Lines are separated by CR LF, a lone CR or a lone LF.
 void insertEditorText(QTextCursor& cursor, const QString& text);
+void insertEditorText(QTextCursor& cursor, const QString& text, const QTextCharFormat& format);
 
 // Inserts the text of one formatted run of a rich paragraph. U+2028 in it stays a line break
 // within the paragraph, U+FFFC an anchor.

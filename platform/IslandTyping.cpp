@@ -5,7 +5,9 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 
 namespace quillon {
 
@@ -35,18 +37,59 @@ protected:
         const QTextCursor caret = editor->textCursor();
         if (caret.hasSelection())
             return false;
-        QTextCursor next = caret;
-        const bool atEnd = !next.movePosition(QTextCursor::NextCharacter) || next.atBlockStart();
-        const QTextCharFormat before = caret.charFormat();
-        const QTextCharFormat typing =
-            typingFormat(before, atEnd ? QTextCharFormat() : next.charFormat());
-        if (typing != before)
+        const QTextCharFormat typing = typingFormatAt(caret);
+        if (typing != caret.charFormat())
             editor->setCurrentCharFormat(typing);
         return false;
     }
 };
 
+bool isAnchor(const QTextCharFormat& format) {
+    return format.objectType() == islandObjectType;
+}
+
+// The format of the character at `position`, which is inside a paragraph.
+QTextCharFormat formatOfCharacterAt(QTextDocument& document, int position) {
+    QTextCursor cursor(&document);
+    cursor.setPosition(position + 1);
+    return cursor.charFormat();
+}
+
 } // namespace
+
+QTextCharFormat typingFormatAt(const QTextCursor& cursor) {
+    // Islands in a row are few; past this many the anchor's own format will do.
+    constexpr int mostIslandsStepped = 64;
+    QTextDocument& document = *cursor.document();
+    const int position = cursor.selectionStart();
+    const QTextBlock block = document.findBlock(position);
+    const int blockStart = block.position();
+    const int blockEnd = block.position() + block.length() - 1;
+    const QTextCharFormat after =
+        position < blockEnd ? formatOfCharacterAt(document, position) : QTextCharFormat();
+
+    QTextCursor at(&document);
+    at.setPosition(position);
+    QTextCharFormat format = at.charFormat();
+    int before = position;
+    while (before > blockStart && before > position - mostIslandsStepped &&
+           isAnchor(formatOfCharacterAt(document, before - 1))) {
+        --before;
+    }
+    if (before > blockStart && before < position) {
+        format = formatOfCharacterAt(document, before - 1);
+    } else if (before == blockStart) {
+        int next = position;
+        while (next < blockEnd && next < position + mostIslandsStepped &&
+               isAnchor(formatOfCharacterAt(document, next))) {
+            ++next;
+        }
+        if (next < blockEnd && !isAnchor(formatOfCharacterAt(document, next))) {
+            format = formatOfCharacterAt(document, next);
+        }
+    }
+    return typingFormat(format, after);
+}
 
 void keepIslandsOutOfTyping(QPlainTextEdit& editor) {
     editor.installEventFilter(new TypingFormatKeeper(&editor));

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QTextCharFormat>
+
 class QPlainTextEdit;
+class QTextCursor;
 
 namespace quillon {
 
@@ -8,5 +11,10 @@ namespace quillon {
 // island's anchor it is text, not another anchor of the island, and typed at the end of a link
 // it is outside the link.
 void keepIslandsOutOfTyping(QPlainTextEdit& editor);
+
+// The format of text typed or pasted at the cursor (at its selection's start): that of the text
+// before it, stepping over islands, whose anchors carry no text's format; at a paragraph's start
+// that of the text after it. A field or link the text only touches is left out.
+QTextCharFormat typingFormatAt(const QTextCursor& cursor);
 
 } // namespace quillon

@@ -175,8 +175,9 @@ void TRichEdit::insertFromMimeData(const QMimeData* source) {
     if (maxLength_ > 0) {
         text.truncate(std::max(0, room()));
     }
+    // Pasted text is formatted as typed text would be.
     QTextCursor cursor = textCursor();
-    insertEditorText(cursor, text);
+    insertEditorText(cursor, text, typingFormatAt(cursor));
     setTextCursor(cursor);
     ensureCursorVisible();
 }

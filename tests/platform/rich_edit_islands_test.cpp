@@ -310,6 +310,83 @@ private slots:
         QCOMPARE(islandRtfOf(*saved).size(), std::size_t(1));
     }
 
+    // Typed or pasted next to an island, text takes the format of the text around the island,
+    // never the island's own: before it in the paragraph, or after it at the paragraph's start.
+    void textNextToAnIslandTakesTheFormatOfTheTextAroundIt_data() {
+        QTest::addColumn<QByteArray>("paragraph");
+        QTest::addColumn<QString>("textAfter"); // the caret goes just before this text
+        QTest::addColumn<bool>("paste");
+        const QByteArray bookmarks = "{\\*\\bkmkstart x}{\\*\\bkmkend x}";
+        const QByteArray footnote = "{\\super\\chftn}{\\*\\footnote \\pard note}";
+        QTest::newRow("typed after bookmarks")
+            << "\\f1\\fs40\\b Title" + bookmarks + " text" << QStringLiteral(" text") << false;
+        QTest::newRow("pasted after bookmarks")
+            << "\\f1\\fs40\\b Title" + bookmarks + " text" << QStringLiteral(" text") << true;
+        QTest::newRow("typed after a footnote")
+            << "\\f1\\fs40\\b Title" + footnote + " text" << QStringLiteral(" text") << false;
+        QTest::newRow("typed after islands that start the paragraph")
+            << bookmarks + "\\f1\\fs40\\b Title" << QStringLiteral("Title") << false;
+    }
+
+    void textNextToAnIslandTakesTheFormatOfTheTextAroundIt() {
+        QFETCH(QByteArray, paragraph);
+        QFETCH(QString, textAfter);
+        QFETCH(bool, paste);
+        const QString name = folder.filePath(QStringLiteral("formats.rtf"));
+        QVERIFY(writeBytes(name, "{\\rtf1\\ansi{\\fonttbl{\\f0 Serif;}{\\f1 Sans;}}\\pard " +
+                                     paragraph + "\\par}"));
+        QVERIFY(editor->Lines().LoadFromFile(name));
+        QTextCursor cursor(editor->document());
+        cursor.setPosition(positionOfText(*editor->document(), textAfter));
+        editor->setTextCursor(cursor);
+        if (paste) {
+            QGuiApplication::clipboard()->setText(QStringLiteral("New"));
+            QTest::keyClick(editor->widget(), Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(editor->widget(), QStringLiteral("New"));
+        }
+        QVERIFY(editor->Lines().SaveToFile(name));
+        const auto saved = readRtf(fileBytes(name).toStdString());
+        QVERIFY(saved);
+        const Paragraph& written = saved->paragraphs.front();
+        bool found = false;
+        for (const Run& run : written.runs) {
+            if (written.textOf(run).find("New") == std::string_view::npos) {
+                continue;
+            }
+            found = true;
+            QCOMPARE(run.format->fontFamily, std::string("Sans"));
+            QCOMPARE(run.format->fontSizeHalfPoints, 40);
+            QVERIFY(run.format->bold);
+        }
+        QVERIFY(found);
+    }
+
+    // Pasted at the end of a link, as typed there, text is outside the link.
+    void textPastedAtTheEndOfALinkIsOutsideIt() {
+        const QString name = folder.filePath(QStringLiteral("link.rtf"));
+        QVERIFY(writeBytes(name, "{\\rtf1\\ansi see {\\field{\\*\\fldinst HYPERLINK "
+                                 "\"https://example.org/\"}{\\fldrslt here}}. Done\\par}"));
+        QVERIFY(editor->Lines().LoadFromFile(name));
+        QTextCursor cursor(editor->document());
+        cursor.setPosition(positionOfText(*editor->document(), QStringLiteral(". Done")));
+        editor->setTextCursor(cursor);
+        QGuiApplication::clipboard()->setText(QStringLiteral("!"));
+        QTest::keyClick(editor->widget(), Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(editor->Lines().SaveToFile(name));
+        const auto saved = readRtf(fileBytes(name).toStdString());
+        QVERIFY(saved);
+        QString linked;
+        const Paragraph& paragraph = saved->paragraphs.front();
+        for (const Run& run : paragraph.runs) {
+            if (!run.format->linkTarget.empty()) {
+                linked += QString::fromStdString(std::string(paragraph.textOf(run)));
+            }
+        }
+        QCOMPARE(linked, QStringLiteral("here"));
+        QCOMPARE(QString::fromStdString(paragraph.text), QStringLiteral("see here!. Done"));
+    }
+
     // The link's text is shown underlined; typed at its end, text is outside the link.
     void textTypedAtTheEndOfALinkIsOutsideIt() {
         const QString name = folder.filePath(QStringLiteral("link.rtf"));
