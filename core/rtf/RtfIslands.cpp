@@ -9,10 +9,10 @@
 // cells for display; when the table ends, what came after its last row is read again as ordinary
 // content. A table without a complete row is read again as ordinary text, cells ending in tabs.
 #include "core/rtf/RtfParser.h"
-
 #include "core/rtf/RtfPicture.h"
 #include "core/rtf/RtfTokens.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace quillon::rtf {
@@ -410,6 +410,12 @@ void Parser::finishTable(std::size_t trigger) {
     table_.rows.resize(table_.rowsAtEnd);
     island.table = std::move(table_.rows);
     const ParagraphFormat format = table_.paragraph;
+    if (std::any_of(runs_.begin(), runs_.end(), [](const Run& run) { return !run.island; })) {
+        // Text before a table in its paragraph is a paragraph of its own, as the writer writes it:
+        // readers that take it into the table, or drop it, would otherwise change it.
+        endParagraph();
+        doc_.paragraphs.back().format = format;
+    }
     appendIsland(std::move(island));
     endParagraph();
     doc_.paragraphs.back().format = format;

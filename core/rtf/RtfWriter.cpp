@@ -57,6 +57,10 @@ bool endsWithBareWord(std::string_view rtf) {
     return backslashes % 2 == 1;
 }
 
+bool isTable(const Run& run) {
+    return run.island && !run.island->table.empty();
+}
+
 bool isFootnote(const Run& run) {
     return run.island && run.island->label == "footnote";
 }
@@ -122,6 +126,7 @@ private:
     int fontNumber(const CharFormat& format);
     int colorIndex(const std::optional<std::uint32_t>& color, std::size_t from = 0);
     void writeParagraphFormat(const ParagraphFormat& format);
+    void endParagraphMark(); // \par and a line end
     void writeCharFormat(const CharFormat& format, RunTables tables);
     void writeText(std::string_view text, bool cp1252Bytes);
     void writeCharacter(char32_t character, bool cp1252Bytes);
@@ -330,6 +335,18 @@ void Writer::writeEscapedName(std::string_view name) {
         }
         writeCharacter(decodeUtf8(name, index), false);
     }
+}
+
+void Writer::endParagraphMark() {
+    if (state_.superscript || state_.subscript) {
+        // Some readers take a paragraph mark in superscript for no paragraph end, and lose the
+        // text before it.
+        control("nosupersub");
+        state_.superscript = state_.subscript = false;
+    }
+    control("par");
+    out_ += '\n';
+    delimit_ = false;
 }
 
 void Writer::writeParagraphFormat(const ParagraphFormat& format) {
@@ -653,20 +670,28 @@ std::string Writer::write() {
                 closeField();
             }
             if (!ended) {
-                if (state_.superscript || state_.subscript) {
-                    // Some readers take a paragraph mark in superscript for no paragraph end,
-                    // and lose the text before it.
-                    control("nosupersub");
-                    state_.superscript = state_.subscript = false;
-                }
-                control("par");
+                endParagraphMark();
+            } else {
+                out_ += '\n';
             }
-            out_ += '\n';
             delimit_ = false;
         }
         writeParagraphFormat(paragraph.format);
         const std::vector<Run>& runs = paragraph.runs;
         for (std::size_t r = 0; r < runs.size(); ++r) {
+            if (isTable(runs[r]) && std::any_of(runs.begin(), runs.begin() + std::ptrdiff_t(r),
+                                                [](const Run& before) { return !before.island; })) {
+                // Text joined to a table by an edit: a table starts a paragraph of its own.
+                closeField();
+                endParagraphMark();
+                writeParagraphFormat(paragraph.format);
+            } else if (r > 0 && runs[r - 1].island && runs[r - 1].island->endsParagraph) {
+                // The island ended the paragraph: what follows it starts the next one.
+                closeField();
+                out_ += '\n';
+                delimit_ = false;
+                writeParagraphFormat(paragraph.format);
+            }
             const Run* next = r + 1 < runs.size() ? &runs[r + 1] : nullptr;
             const bool footnoteNext = !runs[r].island && next != nullptr && isFootnote(*next) &&
                                       next->format->field == runs[r].format->field;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -281,6 +282,44 @@ TEST(RtfRoundTrip, AFootnoteStaysInTheGroupOfItsMark) {
     const std::optional<RichDocument> again = quillon::readRtf(written);
     ASSERT_TRUE(again.has_value());
     EXPECT_TRUE(*again == *document) << written;
+}
+
+// Text that an edit joined to a table (Delete at the end of the paragraph before it, Backspace at
+// the start of the one after it) is written as paragraphs of its own around the table: readers
+// would otherwise drop it or take it into the table.
+TEST(RtfRoundTrip, TextJoinedToATableIsWrittenAsParagraphsAroundIt) {
+    const std::optional<RichDocument> read = quillon::readRtf(
+        R"({\rtf1 Before\par\trowd\cellx1000\cellx2000\intbl A\cell B\cell\row\pard After\par})");
+    ASSERT_TRUE(read.has_value());
+    std::shared_ptr<const quillon::Island> table;
+    for (const Paragraph& paragraph : read->paragraphs) {
+        for (const quillon::Run& run : paragraph.runs) {
+            table = run.island && !run.island->table.empty() ? run.island : table;
+        }
+    }
+    ASSERT_TRUE(table);
+    Paragraph joined;
+    joined.append("Before", CharFormat{});
+    joined.appendIsland(table);
+    joined.append("After", CharFormat{});
+    joined.format.alignment = Alignment::Center;
+    const std::string rtf = quillon::writeRtf(documentOf(joined));
+    const std::optional<RichDocument> back = quillon::readRtf(rtf);
+    ASSERT_TRUE(back.has_value()) << rtf;
+    std::vector<std::string> texts;
+    for (const Paragraph& paragraph : back->paragraphs) {
+        texts.push_back(paragraph.text);
+    }
+    ASSERT_EQ(texts, (std::vector<std::string>{"Before", "\uFFFC", "After"})) << rtf;
+    EXPECT_EQ(back->paragraphs.front().format.alignment, Alignment::Center) << rtf;
+    EXPECT_EQ(back->paragraphs.back().format.alignment, Alignment::Center) << rtf;
+    // Text before a table in a file's paragraph is read so too.
+    const std::optional<RichDocument> unbroken =
+        quillon::readRtf(R"({\rtf1 Before\trowd\cellx1000\intbl A\cell\row\pard After})");
+    ASSERT_TRUE(unbroken.has_value());
+    ASSERT_EQ(unbroken->paragraphs.size(), 3u);
+    EXPECT_EQ(unbroken->paragraphs[0].text, "Before");
+    EXPECT_EQ(unbroken->paragraphs[2].text, "After");
 }
 
 // A paragraph mark is never written in superscript or subscript: some readers then take it for

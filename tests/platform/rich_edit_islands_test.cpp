@@ -3,6 +3,7 @@
 
 #include "core/rtf/RtfReader.h"
 #include "platform/IslandObjects.h"
+#include "platform/RichFormats.h"
 #include "platform/TRichEdit.h"
 #include "support/TestFiles.h"
 
@@ -210,6 +211,14 @@ private slots:
                               int(first.text().indexOf(QRegularExpression(QStringLiteral("\\w")))));
         }
         editor->setTextCursor(start);
+        // Typed into a paragraph that holds a table (there is no text before it), the word is
+        // saved as a paragraph of its own.
+        int tablesInParagraph = 0;
+        for (auto piece = start.block().begin(); !piece.atEnd(); ++piece) {
+            const auto island = islandOf(piece.fragment().charFormat());
+            tablesInParagraph += island && !island->table.empty() ? 1 : 0;
+        }
+        const int newParagraphs = tablesInParagraph > 0 ? 1 : 0;
         QTest::keyClicks(editor->widget(), QStringLiteral("Inserted "));
 
         // The last word, of letters alone, of the last paragraph that has one.
@@ -248,9 +257,9 @@ private slots:
         const QString was = QString::fromStdString(plainText(*original));
         const QString is = QString::fromStdString(plainText(*saved));
         const QString inserted = QStringLiteral("Inserted ");
-        QCOMPARE(is.size(), was.size() + inserted.size() - deleted.size());
+        QCOMPARE(is.size(), was.size() + inserted.size() - deleted.size() + newParagraphs);
         QCOMPARE(is.count(inserted), was.count(inserted) + 1);
-        QCOMPARE(saved->paragraphs.size(), original->paragraphs.size());
+        QCOMPARE(saved->paragraphs.size(), original->paragraphs.size() + newParagraphs);
         if (!deleted.isEmpty()) {
             QCOMPARE(is.count(deleted), was.count(deleted) - 1 + inserted.count(deleted));
         }
@@ -360,6 +369,47 @@ private slots:
             QVERIFY(run.format->bold);
         }
         QVERIFY(found);
+    }
+
+    // Backspace after a table, or Delete before it, joins text to it on screen; the file still
+    // has the text in paragraphs of its own, where every reader finds it.
+    void textJoinedToATableStaysOutsideIt_data() {
+        QTest::addColumn<QString>("word"); // the caret goes to its start, or its end with Delete
+        QTest::addColumn<int>("key");
+        QTest::newRow("Backspace after it") << QStringLiteral("After") << int(Qt::Key_Backspace);
+        QTest::newRow("Delete before it") << QStringLiteral("Before") << int(Qt::Key_Delete);
+    }
+
+    void textJoinedToATableStaysOutsideIt() {
+        QFETCH(QString, word);
+        QFETCH(int, key);
+        const QString name = folder.filePath(QStringLiteral("table.rtf"));
+        QVERIFY(writeBytes(name, "{\\rtf1\\ansi\\pard Before\\par\\trowd\\cellx2000\\cellx4000"
+                                 "\\pard\\intbl A\\cell B\\cell\\row\\pard After\\par}"));
+        QVERIFY(editor->Lines().LoadFromFile(name));
+        const int blocks = editor->document()->blockCount();
+        QTextCursor cursor(editor->document());
+        cursor.setPosition(positionOfText(*editor->document(), word));
+        if (key == Qt::Key_Delete) {
+            cursor.movePosition(QTextCursor::EndOfBlock);
+        }
+        editor->setTextCursor(cursor);
+        QTest::keyClick(editor->widget(), Qt::Key(key));
+        QCOMPARE(editor->document()->blockCount(), blocks - 1);
+        QVERIFY(editor->Lines().SaveToFile(name));
+        // Other readers need the paragraph's properties reset after the table's last row, or
+        // they take the text into the table.
+        const QByteArray bytes = fileBytes(name);
+        const qsizetype after = bytes.indexOf("After");
+        QVERIFY(bytes.lastIndexOf("\\pard", after) > bytes.lastIndexOf("\\row", after));
+        const auto saved = readRtf(bytes.toStdString());
+        QVERIFY(saved);
+        QStringList texts;
+        for (const Paragraph& paragraph : saved->paragraphs) {
+            texts << QString::fromStdString(paragraph.text);
+        }
+        QCOMPARE(texts.mid(0, 3), (QStringList{QStringLiteral("Before"), QStringLiteral("\uFFFC"),
+                                               QStringLiteral("After")}));
     }
 
     // Pasted at the end of a link, as typed there, text is outside the link.
@@ -508,8 +558,10 @@ private slots:
         const auto document = readRtf(fileBytes(name).toStdString());
         QVERIFY(document);
         std::shared_ptr<const Island> island;
-        for (const Run& run : document->paragraphs.front().runs) {
-            island = run.island ? run.island : island;
+        for (const Paragraph& paragraph : document->paragraphs) {
+            for (const Run& run : paragraph.runs) {
+                island = run.island ? run.island : island;
+            }
         }
         QVERIFY(island);
         const QSizeF shown = islandSize(*island, editor->Font());
