@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <memory>
 
 namespace quillon {
 
@@ -34,9 +35,13 @@ protected:
         auto* editor = qobject_cast<QPlainTextEdit*>(watched);
         if (editor == nullptr || !insertsText(*event))
             return false;
-        const QTextCursor caret = editor->textCursor();
+        QTextCursor caret = editor->textCursor();
         if (caret.hasSelection())
             return false;
+        if (const QTextCursor moved = pastListLabel(caret); moved.position() != caret.position()) {
+            editor->setTextCursor(moved);
+            caret = moved;
+        }
         const QTextCharFormat typing = typingFormatAt(caret);
         if (typing != caret.charFormat())
             editor->setCurrentCharFormat(typing);
@@ -55,7 +60,27 @@ QTextCharFormat formatOfCharacterAt(QTextDocument& document, int position) {
     return cursor.charFormat();
 }
 
+bool isListLabel(const QTextCharFormat& format) {
+    const std::shared_ptr<const Island> island = islandOf(format);
+    return island && island->label == "list label";
+}
+
 } // namespace
+
+QTextCursor pastListLabel(QTextCursor cursor) {
+    if (cursor.hasSelection() || !cursor.atBlockStart()) {
+        return cursor;
+    }
+    QTextDocument& document = *cursor.document();
+    const QTextBlock block = cursor.block();
+    const int blockEnd = block.position() + block.length() - 1;
+    int position = cursor.position();
+    while (position < blockEnd && isListLabel(formatOfCharacterAt(document, position))) {
+        ++position;
+    }
+    cursor.setPosition(position);
+    return cursor;
+}
 
 QTextCharFormat typingFormatAt(const QTextCursor& cursor) {
     // Islands in a row are few; past this many the anchor's own format will do.

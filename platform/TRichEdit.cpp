@@ -176,7 +176,7 @@ void TRichEdit::insertFromMimeData(const QMimeData* source) {
         text.truncate(std::max(0, room()));
     }
     // Pasted text is formatted as typed text would be.
-    QTextCursor cursor = textCursor();
+    QTextCursor cursor = pastListLabel(textCursor());
     insertEditorText(cursor, text, typingFormatAt(cursor));
     setTextCursor(cursor);
     ensureCursorVisible();

@@ -412,6 +412,38 @@ private slots:
                                                QStringLiteral("After")}));
     }
 
+    // At the start of a list item, typed or pasted text goes after the item's label.
+    void textAtTheStartOfAListItemGoesAfterItsLabel_data() {
+        QTest::addColumn<bool>("paste");
+        QTest::newRow("typed") << false;
+        QTest::newRow("pasted") << true;
+    }
+
+    void textAtTheStartOfAListItemGoesAfterItsLabel() {
+        QFETCH(bool, paste);
+        const QString name = folder.filePath(QStringLiteral("list.rtf"));
+        QVERIFY(writeBytes(name, "{\\rtf1\\ansi\\pard\\ls1{\\listtext \\'95\\tab}apple\\par"
+                                 "\\pard\\ls1{\\listtext \\'95\\tab}pear\\par}"));
+        QVERIFY(editor->Lines().LoadFromFile(name));
+        QTextCursor cursor(editor->document());
+        cursor.setPosition(positionOfText(*editor->document(), QStringLiteral("pear")));
+        cursor.movePosition(QTextCursor::StartOfBlock);
+        editor->setTextCursor(cursor);
+        if (paste) {
+            QGuiApplication::clipboard()->setText(QStringLiteral("red "));
+            QTest::keyClick(editor->widget(), Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(editor->widget(), QStringLiteral("red "));
+        }
+        QVERIFY(editor->Lines().SaveToFile(name));
+        const auto saved = readRtf(fileBytes(name).toStdString());
+        QVERIFY(saved);
+        const Paragraph& item = saved->paragraphs.at(1);
+        QCOMPARE(QString::fromStdString(item.text), QStringLiteral("\uFFFCred pear"));
+        QVERIFY(item.runs.front().island);
+        QCOMPARE(item.runs.front().island->text, std::string("\u2022\t"));
+    }
+
     // Pasted at the end of a link, as typed there, text is outside the link.
     void textPastedAtTheEndOfALinkIsOutsideIt() {
         const QString name = folder.filePath(QStringLiteral("link.rtf"));
