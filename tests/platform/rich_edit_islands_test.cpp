@@ -348,12 +348,7 @@ private slots:
         QTextCursor cursor(editor->document());
         cursor.setPosition(positionOfText(*editor->document(), textAfter));
         editor->setTextCursor(cursor);
-        if (paste) {
-            QGuiApplication::clipboard()->setText(QStringLiteral("New"));
-            QTest::keyClick(editor->widget(), Qt::Key_V, Qt::ControlModifier);
-        } else {
-            QTest::keyClicks(editor->widget(), QStringLiteral("New"));
-        }
+        typeOrPaste(QStringLiteral("New"), paste);
         QVERIFY(editor->Lines().SaveToFile(name));
         const auto saved = readRtf(fileBytes(name).toStdString());
         QVERIFY(saved);
@@ -429,12 +424,7 @@ private slots:
         cursor.setPosition(positionOfText(*editor->document(), QStringLiteral("pear")));
         cursor.movePosition(QTextCursor::StartOfBlock);
         editor->setTextCursor(cursor);
-        if (paste) {
-            QGuiApplication::clipboard()->setText(QStringLiteral("red "));
-            QTest::keyClick(editor->widget(), Qt::Key_V, Qt::ControlModifier);
-        } else {
-            QTest::keyClicks(editor->widget(), QStringLiteral("red "));
-        }
+        typeOrPaste(QStringLiteral("red "), paste);
         QVERIFY(editor->Lines().SaveToFile(name));
         const auto saved = readRtf(fileBytes(name).toStdString());
         QVERIFY(saved);
@@ -453,8 +443,7 @@ private slots:
         QTextCursor cursor(editor->document());
         cursor.setPosition(positionOfText(*editor->document(), QStringLiteral(". Done")));
         editor->setTextCursor(cursor);
-        QGuiApplication::clipboard()->setText(QStringLiteral("!"));
-        QTest::keyClick(editor->widget(), Qt::Key_V, Qt::ControlModifier);
+        typeOrPaste(QStringLiteral("!"), true);
         QVERIFY(editor->Lines().SaveToFile(name));
         const auto saved = readRtf(fileBytes(name).toStdString());
         QVERIFY(saved);
@@ -658,6 +647,16 @@ private slots:
     }
 
 private:
+    // Puts text in at the caret as a person would: typed, or pasted from the clipboard.
+    void typeOrPaste(const QString& text, bool paste) {
+        if (paste) {
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keyClick(editor->widget(), Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(editor->widget(), text);
+        }
+    }
+
     QTemporaryDir folder;
     std::optional<TRichEdit> editor;
 };
