@@ -4,6 +4,7 @@
 #include "platform/EditorText.h"
 #include "platform/IslandTyping.h"
 #include "platform/QtStrings.h"
+#include "platform/RichClipboard.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -163,10 +164,22 @@ void TRichEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 QMimeData* TRichEdit::createMimeDataFromSelection() const {
-    return editorMimeData(textCursor());
+    QMimeData* copied = editorMimeData(textCursor());
+    if (!plainText_) {
+        addRichSelection(*copied, textCursor());
+    }
+    return copied;
 }
 
 void TRichEdit::insertFromMimeData(const QMimeData* source) {
+    if (!plainText_ && maxLength_ <= 0) {
+        QTextCursor cursor = pastListLabel(textCursor());
+        if (insertRichSelection(cursor, *source)) {
+            setTextCursor(cursor);
+            ensureCursorVisible();
+            return;
+        }
+    }
     if (!source->hasText()) {
         QPlainTextEdit::insertFromMimeData(source);
         return;

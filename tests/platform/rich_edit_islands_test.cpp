@@ -513,6 +513,46 @@ private slots:
                  QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     }
 
+    // Cut and pasted, or copied and pasted, within the editor, text keeps its formats and
+    // islands: moving a paragraph with a picture moves the picture.
+    void aPasteOfWhatWasCutOrCopiedHereKeepsItsIslandsAndFormats_data() {
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("cut") << true;
+        QTest::newRow("copied") << false;
+    }
+
+    void aPasteOfWhatWasCutOrCopiedHereKeepsItsIslandsAndFormats() {
+        QFETCH(bool, cut);
+        const QString name = folder.filePath(QStringLiteral("move.rtf"));
+        const QByteArray picture = redPictureRtf(600, 300);
+        QVERIFY(writeBytes(name, "{\\rtf1\\ansi first\\par {\\b bold}" + picture +
+                                     "end\\par last\\par}"));
+        QVERIFY(editor->Lines().LoadFromFile(name));
+        QTextCursor selection(editor->document());
+        selection.setPosition(positionOfText(*editor->document(), QStringLiteral("bold")));
+        selection.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        editor->setTextCursor(selection);
+        QTest::keyClick(editor->widget(), cut ? Qt::Key_X : Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("boldend"));
+        QTextCursor end(editor->document());
+        end.setPosition(positionOfText(*editor->document(), QStringLiteral("last")));
+        end.movePosition(QTextCursor::EndOfBlock);
+        editor->setTextCursor(end);
+        QTest::keyClick(editor->widget(), Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(editor->Lines().SaveToFile(name));
+
+        QCOMPARE(fileBytes(name).count(picture), cut ? 1 : 2);
+        const auto saved = readRtf(fileBytes(name).toStdString());
+        QVERIFY(saved);
+        const Paragraph& pasted = saved->paragraphs.at(2);
+        QCOMPARE(QString::fromStdString(pasted.text), QStringLiteral("lastbold\uFFFCend"));
+        bool boldKept = false;
+        for (const Run& run : pasted.runs) {
+            boldKept = boldKept || (pasted.textOf(run) == "bold" && run.format->bold);
+        }
+        QVERIFY(boldKept);
+    }
+
     void aNewDocumentHasNothingOfTheOldOne_data() {
         QTest::addColumn<QByteArray>("rtf");
         QTest::addColumn<QByteArray>("kept");
