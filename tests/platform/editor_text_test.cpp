@@ -4,6 +4,7 @@
 #include "platform/Application.h"
 #include "platform/EditorText.h"
 #include "platform/TRichEdit.h"
+#include "support/ShownEditor.h"
 #include "support/TestFiles.h"
 
 #include <QApplication>
@@ -90,17 +91,8 @@ class EditorTextTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
-        application.emplace();
-        editor.emplace();
-        editor->widget()->resize(500, 300);
-        editor->widget()->show();
-    }
-
-    void cleanup() {
-        editor.reset();
-        application.reset();
-    }
+    void init() { editor.make(); }
+    void cleanup() { editor.drop(); }
 
     void everyCodePointOfAUtf8FileComesBackAsRead_data() {
         QTest::addColumn<QByteArray>("character");
@@ -377,8 +369,7 @@ private slots:
 
 private:
     QTemporaryDir folder;
-    std::optional<Application> application;
-    std::optional<TRichEdit> editor;
+    quillon::test::ShownEditor editor;
 };
 
 QTEST_MAIN(EditorTextTest)

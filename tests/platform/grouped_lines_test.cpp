@@ -3,6 +3,7 @@
 #include "platform/Application.h"
 #include "platform/EditorText.h"
 #include "platform/TRichEdit.h"
+#include "support/ShownEditor.h"
 #include "support/TestFiles.h"
 
 #include <QAbstractScrollArea>
@@ -47,17 +48,8 @@ class GroupedLinesTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
-        application.emplace();
-        editor.emplace();
-        editor->widget()->resize(500, 300);
-        editor->widget()->show();
-    }
-
-    void cleanup() {
-        editor.reset();
-        application.reset();
-    }
+    void init() { editor.make(); }
+    void cleanup() { editor.drop(); }
 
     void aBigTextComesBackAsRead_data() {
         QTest::addColumn<QByteArray>("bytes");
@@ -252,8 +244,7 @@ private:
     }
 
     QTemporaryDir folder;
-    std::optional<Application> application;
-    std::optional<TRichEdit> editor;
+    quillon::test::ShownEditor editor;
 };
 
 QTEST_MAIN(GroupedLinesTest)
