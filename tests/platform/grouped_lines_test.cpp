@@ -156,48 +156,36 @@ private slots:
         QVERIFY(editor->Text() == text);
     }
 
-    void aTripleClickSelectsOneLine() {
-        const QByteArray bytes = bigText("a line to click on\r\n");
-        QVERIFY(load(bytes));
-        QTextCursor onLine(editor->document());
-        onLine.setPosition(positionOfLine(*editor->document(), 3, 4));
-        QVERIFY(!onLine.atBlockStart());
-        const QPoint at = editor->cursorRect(onLine).center();
-        QWidget* viewport = editor->viewport();
-        QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
-        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at);
-        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at);
-        QCOMPARE(editor->textCursor().selectedText(),
-                 QStringLiteral("2 a line to click on") + QChar(QChar::LineSeparator));
-    }
-
-    // Dragging after a triple click selects whole lines, down or up from the clicked one.
-    void aDragAfterATripleClickSelectsWholeLines_data() {
+    // A triple click selects the line clicked on, and a drag after it whole lines, down or up.
+    void aTripleClickSelectsWholeLines_data() {
         QTest::addColumn<int>("toLine");
         QTest::addColumn<QStringList>("selected");
-        QTest::newRow("down") << 5 << QStringList{"2", "3", "4"};
-        QTest::newRow("up") << 1 << QStringList{"0", "1", "2"};
+        QTest::newRow("the line clicked on") << 3 << QStringList{"2"};
+        QTest::newRow("dragged down") << 5 << QStringList{"2", "3", "4"};
+        QTest::newRow("dragged up") << 1 << QStringList{"0", "1", "2"};
     }
 
-    void aDragAfterATripleClickSelectsWholeLines() {
+    void aTripleClickSelectsWholeLines() {
         QFETCH(int, toLine);
         QFETCH(QStringList, selected);
-        QVERIFY(load(bigText("a line to drag over\r\n")));
-        const auto pointOnLine = [this](int line) {
+        QVERIFY(load(bigText("a line to click on\r\n")));
+        const auto cursorOnLine = [this](int line) {
             QTextCursor cursor(editor->document());
             cursor.setPosition(positionOfLine(*editor->document(), line, 4));
-            return editor->cursorRect(cursor).center();
+            return cursor;
         };
+        QVERIFY(!cursorOnLine(3).atBlockStart()); // the line shares its block
         QWidget* viewport = editor->viewport();
-        const QPoint at = pointOnLine(3);
+        const QPoint at = editor->cursorRect(cursorOnLine(3)).center();
+        const QPoint to = editor->cursorRect(cursorOnLine(toLine)).center();
         QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
         QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at);
-        QTest::mouseMove(viewport, pointOnLine(toLine));
-        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, pointOnLine(toLine));
+        QTest::mouseMove(viewport, to);
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
         QString expected;
         for (const QString& number : selected) {
             expected +=
-                number + QStringLiteral(" a line to drag over") + QChar(QChar::LineSeparator);
+                number + QStringLiteral(" a line to click on") + QChar(QChar::LineSeparator);
         }
         QCOMPARE(editor->textCursor().selectedText(), expected);
     }
