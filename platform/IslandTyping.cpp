@@ -62,7 +62,7 @@ QTextCharFormat formatOfCharacterAt(QTextDocument& document, int position) {
 
 bool isListLabel(const QTextCharFormat& format) {
     const std::shared_ptr<const Island> island = islandOf(format);
-    return island && island->label == "list label";
+    return island && island->label == islandlabels::listLabel;
 }
 
 } // namespace

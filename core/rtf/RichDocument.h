@@ -22,6 +22,12 @@ inline constexpr std::string_view nonBreakingHyphen = "\u2011"; // \_
 inline constexpr std::string_view islandAnchor = "\uFFFC";     // the place of an island
 } // namespace richchars
 
+// Labels of the islands that the writer and the editor tell apart from others.
+namespace islandlabels {
+inline constexpr const char* footnote = "footnote";
+inline constexpr const char* listLabel = "list label";
+} // namespace islandlabels
+
 // Raw RTF control words kept with a format: shared between the runs and paragraphs that have the
 // same, compared by content.
 class RawRtf {

@@ -33,7 +33,7 @@ const char* labelOf(Keep keep) {
     case Keep::Object:
         return "object";
     case Keep::Footnote:
-        return "footnote";
+        return islandlabels::footnote;
     case Keep::Header:
         return "header";
     case Keep::Footer:
@@ -167,7 +167,7 @@ void Parser::finishKeptGroup(const KeptGroup& group) {
     case Kept::Field: {
         Island island;
         island.rtf = std::move(rtf);
-        island.label = group.what == Kept::Label ? "list label" : "field";
+        island.label = group.what == Kept::Label ? islandlabels::listLabel : "field";
         island.text = std::move(label_);
         label_.clear();
         startBody();

@@ -224,7 +224,7 @@ void Parser::resolveRun() {
         if (isBulletList(cur_.listStyle, cur_.listLevel)) {
             // Writers that leave out \listtext still show a bullet: shown, never written.
             Island label;
-            label.label = "list label";
+            label.label = islandlabels::listLabel;
             label.text = "\u2022\t";
             appendIsland(std::move(label));
             dirty_ = false;

@@ -62,7 +62,7 @@ bool isTable(const Run& run) {
 }
 
 bool isFootnote(const Run& run) {
-    return run.island && run.island->label == "footnote";
+    return run.island && run.island->label == islandlabels::footnote;
 }
 
 bool needsDelimiterBefore(std::string_view rtf) {
