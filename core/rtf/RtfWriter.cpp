@@ -61,6 +61,10 @@ bool isTable(const Run& run) {
     return run.island && !run.island->table.empty();
 }
 
+bool endsParagraph(const Run& run) {
+    return run.island && run.island->endsParagraph;
+}
+
 bool isFootnote(const Run& run) {
     return run.island && run.island->label == islandlabels::footnote;
 }
@@ -127,6 +131,8 @@ private:
     int colorIndex(const std::optional<std::uint32_t>& color, std::size_t from = 0);
     void writeParagraphFormat(const ParagraphFormat& format);
     void endParagraphMark(); // \par and a line end
+    void nextParagraph(const ParagraphFormat& format, bool ended);
+    void writeRuns(const Paragraph& paragraph);
     void writeCharFormat(const CharFormat& format, RunTables tables);
     void writeText(std::string_view text, bool cp1252Bytes);
     void writeCharacter(char32_t character, bool cp1252Bytes);
@@ -646,6 +652,40 @@ void Writer::writeHeader() {
     delimit_ = false;
 }
 
+// Ends the paragraph written so far, unless an island's RTF ended it, and starts the next one.
+void Writer::nextParagraph(const ParagraphFormat& format, bool ended) {
+    if (ended) {
+        out_ += '\n';
+        delimit_ = false;
+    } else {
+        endParagraphMark();
+    }
+    writeParagraphFormat(format);
+}
+
+void Writer::writeRuns(const Paragraph& paragraph) {
+    const std::vector<Run>& runs = paragraph.runs;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        if (isTable(runs[r]) && std::any_of(runs.begin(), runs.begin() + std::ptrdiff_t(r),
+                                            [](const Run& before) { return !before.island; })) {
+            // Text joined to a table by an edit: a table starts a paragraph of its own.
+            closeField();
+            nextParagraph(paragraph.format, false);
+        } else if (r > 0 && endsParagraph(runs[r - 1])) {
+            // What follows an island that ended the paragraph starts the next one.
+            closeField();
+            nextParagraph(paragraph.format, true);
+        }
+        const Run* next = r + 1 < runs.size() ? &runs[r + 1] : nullptr;
+        const bool footnoteNext = !runs[r].island && next != nullptr && isFootnote(*next) &&
+                                  next->format->field == runs[r].format->field;
+        if (writeRun(runs[r], paragraph.textOf(runs[r]),
+                     footnoteNext ? next->island.get() : nullptr)) {
+            ++r;
+        }
+    }
+}
+
 std::string Writer::write() {
     cp1252Bytes_ = header_.codePage == 1252;
     unicodeSkip_ = std::clamp(header_.unicodeSkip, 0, 16);
@@ -660,46 +700,18 @@ std::string Writer::write() {
     const std::vector<Paragraph>& paragraphs = document_.paragraphs;
     for (std::size_t i = 0; i < paragraphs.size(); ++i) {
         const Paragraph& paragraph = paragraphs[i];
-        if (i > 0) {
-            const std::vector<Run>& before = paragraphs[i - 1].runs;
-            const bool ended = !before.empty() && before.back().island &&
-                               before.back().island->endsParagraph;
+        if (i == 0) {
+            writeParagraphFormat(paragraph.format);
+        } else {
             // A field goes on over the paragraph end when the next paragraph starts in it.
             if (!openField_.empty() &&
                 (paragraph.runs.empty() || !(paragraph.runs.front().format->field == openField_))) {
                 closeField();
             }
-            if (!ended) {
-                endParagraphMark();
-            } else {
-                out_ += '\n';
-            }
-            delimit_ = false;
+            const std::vector<Run>& before = paragraphs[i - 1].runs;
+            nextParagraph(paragraph.format, !before.empty() && endsParagraph(before.back()));
         }
-        writeParagraphFormat(paragraph.format);
-        const std::vector<Run>& runs = paragraph.runs;
-        for (std::size_t r = 0; r < runs.size(); ++r) {
-            if (isTable(runs[r]) && std::any_of(runs.begin(), runs.begin() + std::ptrdiff_t(r),
-                                                [](const Run& before) { return !before.island; })) {
-                // Text joined to a table by an edit: a table starts a paragraph of its own.
-                closeField();
-                endParagraphMark();
-                writeParagraphFormat(paragraph.format);
-            } else if (r > 0 && runs[r - 1].island && runs[r - 1].island->endsParagraph) {
-                // The island ended the paragraph: what follows it starts the next one.
-                closeField();
-                out_ += '\n';
-                delimit_ = false;
-                writeParagraphFormat(paragraph.format);
-            }
-            const Run* next = r + 1 < runs.size() ? &runs[r + 1] : nullptr;
-            const bool footnoteNext = !runs[r].island && next != nullptr && isFootnote(*next) &&
-                                      next->format->field == runs[r].format->field;
-            if (writeRun(runs[r], paragraph.textOf(runs[r]),
-                         footnoteNext ? next->island.get() : nullptr)) {
-                ++r;
-            }
-        }
+        writeRuns(paragraph);
     }
     closeField();
     out_ += "}\n";
