@@ -410,12 +410,20 @@ void setEditorText(QTextDocument& document, const QString& text) {
     fill.append(text);
 }
 
+WithoutUndo::WithoutUndo(QTextDocument& document)
+    : document_(document), undoable_(document.isUndoRedoEnabled()) {
+    document_.setUndoRedoEnabled(false); // which also forgets the history so far
+}
+
+WithoutUndo::~WithoutUndo() {
+    document_.setUndoRedoEnabled(undoable_);
+}
+
 EditorTextFill::EditorTextFill(QTextDocument& document, Lines lines)
     : document_(document)
-    , undoable_(document.isUndoRedoEnabled())
+    , withoutUndo_(document)
     , lines_(lines)
     , cursor_(std::make_unique<QTextCursor>(&document)) {
-    document.setUndoRedoEnabled(false);
     cursor_->beginEditBlock();
     cursor_->select(QTextCursor::Document);
     cursor_->removeSelectedText();
@@ -429,8 +437,6 @@ EditorTextFill::~EditorTextFill() {
     if (lines_ == Lines::Grouped) {
         countGroupedLines(document_);
     }
-    document_.setUndoRedoEnabled(undoable_);
-    document_.clearUndoRedoStacks();
     forgetDocumentHeader(document_);
 }
 

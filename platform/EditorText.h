@@ -39,6 +39,20 @@ void setEditorText(QTextDocument& document, const QString& text);
 // progress: the document is emptied when the fill starts, and when it ends it holds what
 // setEditorText would have put there for the parts joined. A part must end after a line break,
 // or be the last.
+// Keeps a document's undo history out of what is done meanwhile: a loaded text is where undoing
+// stops, not something undoing takes away.
+class WithoutUndo final {
+public:
+    explicit WithoutUndo(QTextDocument& document);
+    ~WithoutUndo();
+    WithoutUndo(const WithoutUndo&) = delete;
+    WithoutUndo& operator=(const WithoutUndo&) = delete;
+
+private:
+    QTextDocument& document_;
+    bool undoable_;
+};
+
 class EditorTextFill final {
 public:
     enum class Lines {
@@ -55,7 +69,7 @@ public:
 
 private:
     QTextDocument& document_;
-    bool undoable_;
+    WithoutUndo withoutUndo_;
     Lines lines_;
     std::unique_ptr<QTextCursor> cursor_;
 };

@@ -99,27 +99,6 @@ constexpr int progressInterval = 512;
 
 } // namespace
 
-namespace {
-
-// Keeps a document's undo history out of what is done meanwhile: a loaded text is where undoing
-// stops, not something undoing takes away.
-class WithoutUndo final {
-public:
-    explicit WithoutUndo(QTextDocument& document)
-        : document_(document), undoable_(document.isUndoRedoEnabled()) {
-        document_.setUndoRedoEnabled(false);
-    }
-    ~WithoutUndo() { document_.setUndoRedoEnabled(undoable_); }
-    WithoutUndo(const WithoutUndo&) = delete;
-    WithoutUndo& operator=(const WithoutUndo&) = delete;
-
-private:
-    QTextDocument& document_;
-    bool undoable_;
-};
-
-} // namespace
-
 void fillTextDocument(QTextDocument& target, const RichDocument& source,
                       const WorkProgress& progress) {
     const WithoutUndo filling(target);
