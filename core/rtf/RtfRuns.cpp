@@ -19,6 +19,10 @@ bool isCumulative(std::string_view name) {
            name.starts_with("brdr") || name == "tb" || name == "box" || name == "brsp";
 }
 
+void mixInto(std::size_t& hash, std::size_t value) {
+    hash ^= value + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
+}
+
 std::string_view wordName(std::string_view word) {
     std::size_t end = 1;
     while (end < word.size() && isLetter(static_cast<unsigned char>(word[end]))) {
@@ -278,9 +282,7 @@ void Parser::forgetResolvedFormats() {
 
 std::size_t Parser::CharStateHash::operator()(const CharState& chars) const {
     std::size_t hash = static_cast<std::size_t>(chars.font);
-    const auto mix = [&hash](std::size_t value) {
-        hash ^= value + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
-    };
+    const auto mix = [&hash](std::size_t value) { mixInto(hash, value); };
     mix(static_cast<std::size_t>(chars.fontSize));
     mix(static_cast<std::size_t>(chars.color));
     mix(static_cast<std::size_t>(chars.highlight));
@@ -295,9 +297,7 @@ std::size_t Parser::CharStateHash::operator()(const CharState& chars) const {
 
 std::size_t Parser::CharFormatHash::operator()(const CharFormat& format) const {
     std::size_t hash = std::hash<std::string_view>()(format.fontFamily);
-    const auto mix = [&hash](std::size_t value) {
-        hash ^= value + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
-    };
+    const auto mix = [&hash](std::size_t value) { mixInto(hash, value); };
     mix(static_cast<std::size_t>(format.fontSizeHalfPoints));
     mix(static_cast<std::size_t>(format.charset));
     mix((format.bold ? 1U : 0U) | (format.italic ? 2U : 0U) | (format.underline ? 4U : 0U) |
