@@ -1,9 +1,9 @@
 #include "core/Messages.h"
 #include "forms/FormSet.h"
 #include "forms/UnsavedText.h"
-#include "platform/Application.h"
-#include "platform/QtStrings.h"
-#include "platform/TerminationSignals.h"
+#include "platform/application/Application.h"
+#include "platform/base/QtStrings.h"
+#include "platform/process/TerminationSignals.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TForm.h"
+#include "platform/windows/TForm.h"
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "forms/ToolOutputModel.h"
 
-#include "platform/QtStrings.h"
-#include "platform/ToolRun.h"
+#include "platform/base/QtStrings.h"
+#include "platform/process/ToolRun.h"
 
 #include <QColor>
 #include <QFont>

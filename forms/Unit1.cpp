@@ -2,11 +2,11 @@
 
 #include "core/kinds/Captions.h"
 #include "forms/Globals.h"
-#include "platform/Menus.h"
-#include "platform/QtStrings.h"
-#include "platform/TRegistry.h"
-#include "platform/TRichEdit.h"
-#include "platform/WindowFrame.h"
+#include "platform/menus/Menus.h"
+#include "platform/base/QtStrings.h"
+#include "platform/settings/TRegistry.h"
+#include "platform/editor/TRichEdit.h"
+#include "platform/windows/WindowFrame.h"
 #include "ui_Unit1.h"
 
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/kinds/DocumentType.h"
-#include "platform/Dialogs.h"
-#include "platform/TForm.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/windows/TForm.h"
 
 #include <memory>
 

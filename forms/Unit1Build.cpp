@@ -1,8 +1,8 @@
 #include "core/build/ObjectName.h"
 #include "forms/Globals.h"
 #include "forms/Unit1.h"
-#include "platform/QtStrings.h"
-#include "platform/Shell.h"
+#include "platform/base/QtStrings.h"
+#include "platform/process/Shell.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "forms/Unit1.h"
 #include "forms/htmedit1.h"
 #include "forms/nov1.h"
-#include "platform/Dialogs.h"
-#include "platform/QtStrings.h"
-#include "platform/TRichEdit.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/base/QtStrings.h"
+#include "platform/editor/TRichEdit.h"
 
 #include <array>
 #include <string_view>

@@ -1,10 +1,10 @@
 #include "forms/Unit2.h"
 
 #include "core/HelpText.h"
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/QtStrings.h"
-#include "platform/WindowFrame.h"
+#include "platform/application/Application.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/base/QtStrings.h"
+#include "platform/windows/WindowFrame.h"
 #include "ui_Unit2.h"
 
 #include <QFontMetricsF>

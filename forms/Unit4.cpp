@@ -4,12 +4,12 @@
 #include "core/settings/Settings.h"
 #include "forms/Globals.h"
 #include "forms/Unit1.h"
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/QtStrings.h"
-#include "platform/TRadioGroup.h"
-#include "platform/TRegistry.h"
-#include "platform/WindowFrame.h"
+#include "platform/application/Application.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/base/QtStrings.h"
+#include "platform/windows/TRadioGroup.h"
+#include "platform/settings/TRegistry.h"
+#include "platform/windows/WindowFrame.h"
 #include "ui_Unit4.h"
 
 #include <QGroupBox>

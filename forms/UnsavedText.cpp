@@ -3,9 +3,9 @@
 #include "forms/Globals.h"
 #include "forms/Unit1.h"
 #include "forms/htmedit1.h"
-#include "platform/QtStrings.h"
-#include "platform/TRichEdit.h"
-#include "platform/UnsavedCopies.h"
+#include "platform/base/QtStrings.h"
+#include "platform/editor/TRichEdit.h"
+#include "platform/files/UnsavedCopies.h"
 
 #include <QFileInfo>
 #include <QWidget>

@@ -4,11 +4,11 @@
 #include "core/settings/Settings.h"
 #include "forms/Globals.h"
 #include "forms/Unit1.h"
-#include "platform/Application.h"
-#include "platform/TRadioGroup.h"
-#include "platform/TRegistry.h"
-#include "platform/TRichEdit.h"
-#include "platform/WindowFrame.h"
+#include "platform/application/Application.h"
+#include "platform/windows/TRadioGroup.h"
+#include "platform/settings/TRegistry.h"
+#include "platform/editor/TRichEdit.h"
+#include "platform/windows/WindowFrame.h"
 #include "ui_glavniop3.h"
 
 #include <QPushButton>

@@ -5,10 +5,10 @@
 #include "core/Messages.h"
 #include "forms/Globals.h"
 #include "forms/htmop3.h"
-#include "platform/Menus.h"
-#include "platform/QtStrings.h"
-#include "platform/TRichEdit.h"
-#include "platform/WindowFrame.h"
+#include "platform/menus/Menus.h"
+#include "platform/base/QtStrings.h"
+#include "platform/editor/TRichEdit.h"
+#include "platform/windows/WindowFrame.h"
 #include "ui_htmedit1.h"
 
 #include <QMenuBar>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Dialogs.h"
-#include "platform/TForm.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/windows/TForm.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
 #include "core/kinds/DocumentType.h"
 #include "core/composer/Snippets.h"
 #include "forms/htmedit1.h"
-#include "platform/Application.h"
-#include "platform/Menus.h"
-#include "platform/QtStrings.h"
-#include "platform/TRichEdit.h"
+#include "platform/application/Application.h"
+#include "platform/menus/Menus.h"
+#include "platform/base/QtStrings.h"
+#include "platform/editor/TRichEdit.h"
 
 #include <QMenu>
 #include <QPushButton>

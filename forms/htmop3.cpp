@@ -2,9 +2,9 @@
 
 #include "forms/Globals.h"
 #include "forms/htmedit1.h"
-#include "platform/Application.h"
-#include "platform/TRichEdit.h"
-#include "platform/WindowFrame.h"
+#include "platform/application/Application.h"
+#include "platform/editor/TRichEdit.h"
+#include "platform/windows/WindowFrame.h"
 #include "ui_htmop3.h"
 
 #include <QStyle>

@@ -6,12 +6,12 @@
 #include "forms/Globals.h"
 #include "forms/Unit1.h"
 #include "forms/htmedit1.h"
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/QtStrings.h"
-#include "platform/TImage.h"
-#include "platform/TPanel.h"
-#include "platform/WindowFrame.h"
+#include "platform/application/Application.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/base/QtStrings.h"
+#include "platform/windows/TImage.h"
+#include "platform/windows/TPanel.h"
+#include "platform/windows/WindowFrame.h"
 #include "ui_nov1.h"
 
 #include <QKeyEvent>

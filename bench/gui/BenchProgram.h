@@ -2,7 +2,7 @@
 // The whole program under the offscreen platform, with a settings store of its own, its forms
 // created and shown, for a window benchmark.
 #include "forms/FormSet.h"
-#include "platform/Application.h"
+#include "platform/application/Application.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

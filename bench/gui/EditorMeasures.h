@@ -1,6 +1,6 @@
 #pragma once
 // What the window benchmarks measure of the editor: peak memory and the time a typed key takes.
-#include "platform/TRichEdit.h"
+#include "platform/editor/TRichEdit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

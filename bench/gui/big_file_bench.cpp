@@ -6,7 +6,7 @@
 #include "bench/gui/EditorMeasures.h"
 #include "forms/Globals.h"
 #include "forms/Unit1.h"
-#include "platform/TRichEdit.h"
+#include "platform/editor/TRichEdit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

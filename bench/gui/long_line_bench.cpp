@@ -7,7 +7,7 @@
 #include "bench/gui/BenchProgram.h"
 #include "forms/Globals.h"
 #include "forms/Unit1.h"
-#include "platform/TRichEdit.h"
+#include "platform/editor/TRichEdit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // of a tool's output (what is read from its pipe at once) keeps the event loop busy, for a
 // flood of short compiler messages and for one line of many megabytes, with the lines shown.
 #include "forms/ToolOutputModel.h"
-#include "platform/ToolRun.h"
+#include "platform/process/ToolRun.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 // picture every 20 paragraphs and a table every 50. Times opening it in the editor until shown,
 // saving it unchanged, and a typed key at the start and at the end.
 #include "core/rtf/RtfReader.h"
-#include "platform/TRichEdit.h"
+#include "platform/editor/TRichEdit.h"
 
 #include "bench/gui/EditorMeasures.h"
 

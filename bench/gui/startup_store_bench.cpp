@@ -3,7 +3,7 @@
 #include "forms/FormSet.h"
 #include "forms/Globals.h"
 #include "forms/Unit1.h"
-#include "platform/Application.h"
+#include "platform/application/Application.h"
 
 #include <QApplication>
 #include <QDir>

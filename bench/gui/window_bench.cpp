@@ -7,8 +7,8 @@
 #include "forms/FormSet.h"
 #include "forms/Globals.h"
 #include "forms/Unit1.h"
-#include "platform/Application.h"
-#include "platform/TRichEdit.h"
+#include "platform/application/Application.h"
+#include "platform/editor/TRichEdit.h"
 
 #include "bench/gui/EditorMeasures.h"
 

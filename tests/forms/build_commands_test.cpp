@@ -1,9 +1,9 @@
 #include "core/kinds/DocumentType.h"
 #include "forms/Globals.h"
 #include "forms/Unit1.h"
-#include "platform/Application.h"
-#include "platform/Shell.h"
-#include "platform/TRichEdit.h"
+#include "platform/application/Application.h"
+#include "platform/process/Shell.h"
+#include "platform/editor/TRichEdit.h"
 #include "support/ProgramUnderTest.h"
 #include "support/TestFiles.h"
 

@@ -2,7 +2,7 @@
 #include "forms/Globals.h"
 #include "forms/Unit1.h"
 #include "forms/Unit4.h"
-#include "platform/TRadioGroup.h"
+#include "platform/windows/TRadioGroup.h"
 #include "support/FileSizeLimit.h"
 #include "support/ProgramUnderTest.h"
 #include "support/TestFiles.h"

@@ -2,7 +2,7 @@
 #include "forms/Unit1.h"
 #include "forms/htmedit1.h"
 #include "forms/htmop3.h"
-#include "platform/TRichEdit.h"
+#include "platform/editor/TRichEdit.h"
 #include "support/ProgramUnderTest.h"
 
 #include <QGroupBox>

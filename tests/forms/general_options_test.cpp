@@ -2,9 +2,9 @@
 #include "forms/Globals.h"
 #include "forms/Unit1.h"
 #include "forms/glavniop3.h"
-#include "platform/Dialogs.h"
-#include "platform/TRadioGroup.h"
-#include "platform/TRichEdit.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/windows/TRadioGroup.h"
+#include "platform/editor/TRichEdit.h"
 #include "support/FileSizeLimit.h"
 #include "support/ProgramUnderTest.h"
 

@@ -1,7 +1,7 @@
 #include "forms/Globals.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
-#include "platform/TRichEdit.h"
+#include "platform/editor/TRichEdit.h"
 #include "support/ProgramUnderTest.h"
 
 #include <QPlainTextEdit>

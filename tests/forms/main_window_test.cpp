@@ -1,6 +1,6 @@
 #include "forms/Globals.h"
 #include "forms/Unit1.h"
-#include "platform/TRichEdit.h"
+#include "platform/editor/TRichEdit.h"
 #include "support/ProgramUnderTest.h"
 #include "support/TestFiles.h"
 

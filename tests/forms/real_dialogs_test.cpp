@@ -5,8 +5,8 @@
 #include "forms/Unit1.h"
 #include "forms/htmedit1.h"
 #include "forms/nov1.h"
-#include "platform/QtDialogService.h"
-#include "platform/TRichEdit.h"
+#include "platform/dialogs/QtDialogService.h"
+#include "platform/editor/TRichEdit.h"
 #include "support/ProgramUnderTest.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "forms/Globals.h"
 #include "forms/Unit1.h"
 #include "forms/htmedit1.h"
-#include "platform/TRichEdit.h"
+#include "platform/editor/TRichEdit.h"
 #include "support/ProgramUnderTest.h"
 
 #include <QTest>

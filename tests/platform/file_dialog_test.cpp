@@ -1,5 +1,5 @@
 #include "core/kinds/DocumentType.h"
-#include "platform/QtDialogService.h"
+#include "platform/dialogs/QtDialogService.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "core/rtf/RichDocument.h"
 #include "core/rtf/RtfReader.h"
-#include "platform/Application.h"
-#include "platform/EditorText.h"
-#include "platform/TRichEdit.h"
+#include "platform/application/Application.h"
+#include "platform/editor/EditorText.h"
+#include "platform/editor/TRichEdit.h"
 #include "support/ShownEditor.h"
 #include "support/TestFiles.h"
 

@@ -1,6 +1,6 @@
 // The editor's layout shows each paragraph with its alignment and indents, and keeps doing so as
 // the paragraph is typed in and the window changes width.
-#include "platform/ParagraphLayout.h"
+#include "platform/richtext/ParagraphLayout.h"
 
 #include <QPlainTextEdit>
 #include <QTest>

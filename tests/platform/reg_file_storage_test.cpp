@@ -1,6 +1,6 @@
 #include "core/settings/RegFile.h"
 #include "core/settings/RegFileRegistry.h"
-#include "platform/RegFileStorage.h"
+#include "platform/settings/RegFileStorage.h"
 
 #include <QDir>
 #include <QTemporaryDir>

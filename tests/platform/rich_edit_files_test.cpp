@@ -1,5 +1,5 @@
 #include "core/rtf/RtfReader.h"
-#include "platform/TRichEdit.h"
+#include "platform/editor/TRichEdit.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
 

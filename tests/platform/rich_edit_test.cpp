@@ -1,5 +1,5 @@
-#include "platform/Application.h"
-#include "platform/TRichEdit.h"
+#include "platform/application/Application.h"
+#include "platform/editor/TRichEdit.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #include "core/settings/Registry.h"
-#include "platform/RegFileStorage.h"
-#include "platform/SafeFile.h"
-#include "platform/TRichEdit.h"
+#include "platform/settings/RegFileStorage.h"
+#include "platform/files/SafeFile.h"
+#include "platform/editor/TRichEdit.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
 

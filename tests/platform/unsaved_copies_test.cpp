@@ -1,4 +1,4 @@
-#include "platform/UnsavedCopies.h"
+#include "platform/files/UnsavedCopies.h"
 #include "support/TestFiles.h"
 
 #include <QDir>

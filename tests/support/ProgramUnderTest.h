@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Application.h"
+#include "platform/application/Application.h"
 #include "support/RecordingShell.h"
 #include "support/ScriptedDialogs.h"
 

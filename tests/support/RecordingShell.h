@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Shell.h"
+#include "platform/process/Shell.h"
 
 #include <QString>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Application.h"
-#include "platform/TRichEdit.h"
+#include "platform/application/Application.h"
+#include "platform/editor/TRichEdit.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 // Opens each RTF file in the editor's rich mode and saves it unchanged, as a person would with
 // Open and Save: rich_resave IN OUT [IN OUT ...]. Exits non-zero when a file cannot be read or
 // written.
-#include "platform/TRichEdit.h"
+#include "platform/editor/TRichEdit.h"
 
 #include <QApplication>
 #include <cstdio>

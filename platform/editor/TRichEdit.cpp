@@ -1,0 +1,218 @@
+#include "platform/editor/TRichEdit.h"
+
+#include "core/composer/AppendRule.h"
+#include "platform/editor/EditorText.h"
+#include "platform/richtext/IslandTyping.h"
+#include "platform/base/QtStrings.h"
+#include "platform/richtext/RichClipboard.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace quillon {
+
+QString toEditorParagraphs(const QString& text) {
+    QString paragraphs;
+    paragraphs.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r') {
+            if (i + 1 < text.size() && text[i + 1] == u'\n') {
+                ++i;
+            }
+            paragraphs += u'\n';
+        } else {
+            paragraphs += c;
+        }
+    }
+    return paragraphs;
+}
+
+TRichEdit::TRichEdit(QWidget* parent) : QPlainTextEdit(parent) {
+    setTabChangesFocus(true);
+    setLineWrapMode(WidgetWidth);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    keepPieceBoundariesOutOfReach(*this);
+    selectOneLineOnTripleClick(*this);
+    keepIslandsOutOfTyping(*this);
+}
+
+QString TRichEdit::Text() const {
+    return editorText(*document());
+}
+
+void TRichEdit::SetText(const QString& text) {
+    if (toEditorParagraphs(text) == toEditorParagraphs(Text())) {
+        return;
+    }
+    setEditorText(*document(), text);
+    moveCursor(QTextCursor::Start);
+}
+
+void TRichEdit::Clear() {
+    SetText(QString());
+    // An emptied editor holds a new document, and new documents are written as UTF-8.
+    plainEncoding_ = TextEncoding::Utf8;
+}
+
+void TRichEdit::SelectAll() {
+    selectAll();
+}
+
+void TRichEdit::ClearSelection() {
+    textCursor().removeSelectedText();
+}
+
+void TRichEdit::CopyToClipboard() {
+    copy();
+}
+
+void TRichEdit::CutToClipboard() {
+    cut();
+}
+
+void TRichEdit::PasteFromClipboard() {
+    paste();
+}
+
+void TRichEdit::Undo() {
+    undo();
+}
+
+void TRichEdit::SetFont(const QFont& newFont) {
+    setFont(newFont);
+    document()->setDefaultFont(newFont);
+}
+
+void TRichEdit::SetWordWrap(bool wrap) {
+    // Only a real change of wrapping re-creates the control, which loses the undo history.
+    const LineWrapMode mode = wrap ? WidgetWidth : NoWrap;
+    if (lineWrapMode() == mode) {
+        return;
+    }
+    setLineWrapMode(mode);
+    document()->clearUndoRedoStacks();
+}
+
+void TRichEdit::fillNewDocument(std::unique_ptr<QTextDocument> newDocument,
+                                const std::function<void(QTextDocument&)>& fill) {
+    // The editor deletes only documents its own control made; this one is ours to delete or
+    // to show again.
+    std::unique_ptr<QTextDocument> previous(document());
+    previous->setParent(nullptr);
+    const QTextCursor caret = textCursor();
+    const int scrolled = verticalScrollBar()->value();
+    const auto show = [this](QTextDocument* shown) {
+        shown->setParent(this);
+        setDocument(shown);
+        shown->setDefaultFont(font());
+    };
+
+    {
+        // Until it is full, the window goes on showing the text it had, and no change is raised.
+        const QSignalBlocker quiet(this);
+        viewport()->setUpdatesEnabled(false);
+        try {
+            show(newDocument.get());
+            fill(*newDocument.release());
+        } catch (...) {
+            std::unique_ptr<QTextDocument> filled(document());
+            show(previous.release());
+            setTextCursor(caret);
+            verticalScrollBar()->setValue(scrolled);
+            viewport()->setUpdatesEnabled(true);
+            throw;
+        }
+        viewport()->setUpdatesEnabled(true);
+    }
+    // The fill moved the caret along with its text.
+    setTextCursor(QTextCursor(document()));
+    emit textChanged();
+}
+
+int TRichEdit::length() const {
+    return document()->characterCount() - 1;
+}
+
+int TRichEdit::room() const {
+    const QTextCursor cursor = textCursor();
+    return maxLength_ - length() + (cursor.selectionEnd() - cursor.selectionStart());
+}
+
+void TRichEdit::keyPressEvent(QKeyEvent* event) {
+    // The Tab key moves the focus at most; no tab character can be typed.
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+        event->ignore();
+        return;
+    }
+    const bool inserts = !event->text().isEmpty() && event->text().at(0).isPrint() &&
+                         !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    const bool breaksLine = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (maxLength_ > 0 && (inserts || breaksLine) && room() < 1) {
+        event->accept();
+        QApplication::beep();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+QMimeData* TRichEdit::createMimeDataFromSelection() const {
+    QMimeData* copied = editorMimeData(textCursor());
+    if (!plainText_) {
+        addRichSelection(*copied, textCursor());
+    }
+    return copied;
+}
+
+void TRichEdit::insertFromMimeData(const QMimeData* source) {
+    if (!plainText_ && maxLength_ <= 0) {
+        QTextCursor cursor = pastListLabel(textCursor());
+        if (insertRichSelection(cursor, *source)) {
+            setTextCursor(cursor);
+            ensureCursorVisible();
+            return;
+        }
+    }
+    if (!source->hasText()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    QString text = toEditorParagraphs(source->text());
+    if (maxLength_ > 0) {
+        text.truncate(std::max(0, room()));
+    }
+    // Pasted text is formatted as typed text would be.
+    QTextCursor cursor = pastListLabel(textCursor());
+    insertEditorText(cursor, text, typingFormatAt(cursor));
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+void toggleWordWrap(QAction& item, TRichEdit& editor) {
+    if (item.isChecked()) {
+        editor.SetWordWrap(false);
+        item.setChecked(false);
+    } else {
+        item.setChecked(true);
+        editor.SetWordWrap(true);
+    }
+}
+
+void RichEditLines::Add(const QString& line) {
+    // The text ends with a line break when its last line is empty.
+    const std::string insertion =
+        appendInsertion(lastLineIsEmpty(*editor_.document()), toUtf8String(line));
+    QTextCursor end(editor_.document());
+    end.movePosition(QTextCursor::End);
+    insertEditorText(end, toQString(insertion));
+    editor_.document()->clearUndoRedoStacks();
+}
+
+} // namespace quillon

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "core/text/PlainText.h"
+#include "platform/application/Application.h"
+
+#include <QAction>
+#include <QPlainTextEdit>
+#include <functional>
+#include <memory>
+#include <utility>
+
+namespace quillon {
+
+class TRichEdit;
+
+// The editor's lines: whole-file loading and saving, and appending a line.
+class RichEditLines final {
+public:
+    explicit RichEditLines(TRichEdit& editor) : editor_(editor) {}
+
+    // Replaces the whole text with the file's contents, read as plain text or as RTF according
+    // to the editor's mode. Fails with "Cannot open file %s" or "Failed to Load Stream". A long
+    // load shows its progress; false when a person cancelled it, with the editor as it was.
+    [[nodiscard]] bool LoadFromFile(const QString& fileName);
+    // Writes the whole text, replacing the file only once the new one is complete. Fails with
+    // "Cannot create file %s" or "Failed to Save Stream". A long save shows its progress; false
+    // when a person cancelled it, with the file as it was.
+    [[nodiscard]] bool SaveToFile(const QString& fileName);
+    // Appends `line` as a new last line: never at the caret, leaving the selection as it is,
+    // and beyond the reach of Undo.
+    void Add(const QString& line);
+
+private:
+    TRichEdit& editor_;
+};
+
+// The rich edit control: a text editor that reads and writes plain text or RTF and shows
+// per-character formatting. Its text separates lines with CR LF.
+//
+// The Qt control it is built on is a private base, so that its setPlainText(QString) cannot be
+// called in place of SetPlainText(bool), nor its text, wrapping or font be set past the members
+// below. widget() is the control as a widget, for layouts, focus, events and tests.
+class TRichEdit : private QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    explicit TRichEdit(QWidget* parent = nullptr);
+
+    QWidget* widget() { return this; }
+    const QWidget* widget() const { return this; }
+
+    // Plain mode reads and writes files as plain text, rich mode as RTF. Switching changes
+    // nothing that is shown.
+    bool PlainText() const { return plainText_; }
+    void SetPlainText(bool plain) { plainText_ = plain; }
+
+    QString Text() const;
+    // Replaces the whole text; the same text again changes nothing and raises no change.
+    void SetText(const QString& text);
+    // Empties the editor for a new document.
+    void Clear();
+    void SelectAll();
+    void ClearSelection();
+    void CopyToClipboard();
+    void CutToClipboard();
+    void PasteFromClipboard();
+    void Undo();
+
+    QFont Font() const { return font(); }
+    void SetFont(const QFont& font);
+
+    bool WordWrap() const { return lineWrapMode() != NoWrap; }
+    // Switching re-creates the control: the text stays, the undo history is lost.
+    void SetWordWrap(bool wrap);
+
+    // Typing and pasting stop at this many characters (a line break counts as one); text the
+    // program puts in is never cut. 0 means no limit.
+    int MaxLength() const { return maxLength_; }
+    void SetMaxLength(int maxLength) { maxLength_ = maxLength; }
+
+    RichEditLines& Lines() { return lines_; }
+
+    // The encoding of the plain file last loaded, used again when saving as plain text.
+    TextEncoding plainEncoding() const { return plainEncoding_; }
+    void setPlainEncoding(TextEncoding encoding) { plainEncoding_ = encoding; }
+
+    // The number of characters, counting each line break as one.
+    int length() const;
+
+    // Shows `document`, new and empty, in place of the current one, and lets `fill` fill it
+    // where it is shown, which spares laying the whole text out once more; one change is raised
+    // when it is full, and the document shown before is deleted with its undo history. When
+    // `fill` throws, the document shown before comes back as it was (its text, undo history,
+    // caret and scrolling) with no change raised, and the exception goes on.
+    void fillNewDocument(std::unique_ptr<QTextDocument> document,
+                         const std::function<void(QTextDocument&)>& fill);
+
+    // Runs `handler` through the application's guard each time the text changes, by typing or by
+    // a command, for as long as `context` lives.
+    template <typename Handler> void OnChange(QObject* context, Handler handler) {
+        onEvent(static_cast<QPlainTextEdit*>(this), &QPlainTextEdit::textChanged, context,
+                std::move(handler));
+    }
+
+    // The caret, the document and the view, which the forms and tests read and place.
+    using QPlainTextEdit::cursorRect;
+    using QPlainTextEdit::document;
+    using QPlainTextEdit::ensureCursorVisible;
+    using QPlainTextEdit::moveCursor;
+    using QPlainTextEdit::setTextCursor;
+    using QPlainTextEdit::textCursor;
+    using QPlainTextEdit::verticalScrollBar;
+    using QPlainTextEdit::viewport;
+    // What a form's designer file and its handlers do with the widget.
+    using QPlainTextEdit::setFocus;
+    using QPlainTextEdit::setGeometry;
+    using QPlainTextEdit::setObjectName;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    QMimeData* createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    int room() const;
+
+    bool plainText_ = true;
+    int maxLength_ = 0;
+    TextEncoding plainEncoding_ = TextEncoding::Utf8;
+    RichEditLines lines_{*this};
+};
+
+// The WordWrap menu rule: a checked item switches wrapping off and is unchecked; an unchecked
+// one is checked and switches wrapping on.
+void toggleWordWrap(QAction& item, TRichEdit& editor);
+
+// Editor text (CR LF, lone CR or LF between lines) with each line break as one LF.
+QString toEditorParagraphs(const QString& text);
+
+} // namespace quillon

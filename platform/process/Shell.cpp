@@ -1,0 +1,52 @@
+#include "platform/process/Shell.h"
+
+#include "platform/application/Application.h"
+#include "platform/process/ToolRun.h"
+
+#include <algorithm>
+
+namespace quillon {
+
+namespace {
+
+DetachedProcessShell::Viewer& viewer() {
+    static DetachedProcessShell::Viewer instance;
+    return instance;
+}
+
+} // namespace
+
+DetachedProcessShell::DetachedProcessShell() = default;
+DetachedProcessShell::~DetachedProcessShell() = default;
+
+void DetachedProcessShell::setViewer(Viewer newViewer) {
+    viewer() = std::move(newViewer);
+}
+
+void DetachedProcessShell::execute(const QString& program, const QString& parameters,
+                                   const QString& folder) {
+    if (program.isEmpty()) {
+        return;
+    }
+    QStringList arguments;
+    if (!parameters.isEmpty()) {
+        arguments << parameters;
+    }
+    auto run = std::make_unique<ToolRun>(program, arguments, folder);
+    if (viewer()) {
+        viewer()(std::move(run));
+        return;
+    }
+    std::erase_if(unwatched_, [](const auto& kept) { return !kept->running(); });
+    if (run->started()) {
+        unwatched_.push_back(std::move(run));
+    }
+}
+
+} // namespace quillon
+
+void ShellExecute(const QString& file, const QString& parameters, const QString& folder,
+                  int showCommand) {
+    Q_UNUSED(showCommand);
+    quillon::Application::instance().shell().execute(file, parameters, folder);
+}

@@ -1,0 +1,123 @@
+#include "platform/richtext/IslandTyping.h"
+
+#include "platform/richtext/RichFormats.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <memory>
+
+namespace quillon {
+
+namespace {
+
+bool insertsText(const QEvent& event) {
+    if (event.type() == QEvent::InputMethod)
+        return true;
+    if (event.type() != QEvent::KeyPress)
+        return false;
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    return !key.text().isEmpty() && key.text().at(0).isPrint() &&
+           !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+// Sets the editor's typing format just before a key inserts text: the caret's format is that of
+// the character before it, and moving the caret resets it.
+class TypingFormatKeeper final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* editor = qobject_cast<QPlainTextEdit*>(watched);
+        if (editor == nullptr || !insertsText(*event))
+            return false;
+        QTextCursor caret = editor->textCursor();
+        if (caret.hasSelection())
+            return false;
+        if (const QTextCursor moved = pastListLabel(caret); moved.position() != caret.position()) {
+            editor->setTextCursor(moved);
+            caret = moved;
+        }
+        const QTextCharFormat typing = typingFormatAt(caret);
+        if (typing != caret.charFormat())
+            editor->setCurrentCharFormat(typing);
+        return false;
+    }
+};
+
+bool isAnchor(const QTextCharFormat& format) {
+    return format.objectType() == islandObjectType;
+}
+
+// The format of the character at `position`, which is inside a paragraph.
+QTextCharFormat formatOfCharacterAt(QTextDocument& document, int position) {
+    QTextCursor cursor(&document);
+    cursor.setPosition(position + 1);
+    return cursor.charFormat();
+}
+
+bool isListLabel(const QTextCharFormat& format) {
+    const std::shared_ptr<const Island> island = islandOf(format);
+    return island && island->label == islandlabels::listLabel;
+}
+
+} // namespace
+
+QTextCursor pastListLabel(QTextCursor cursor) {
+    if (cursor.hasSelection() || !cursor.atBlockStart()) {
+        return cursor;
+    }
+    QTextDocument& document = *cursor.document();
+    const QTextBlock block = cursor.block();
+    const int blockEnd = block.position() + block.length() - 1;
+    int position = cursor.position();
+    while (position < blockEnd && isListLabel(formatOfCharacterAt(document, position))) {
+        ++position;
+    }
+    cursor.setPosition(position);
+    return cursor;
+}
+
+QTextCharFormat typingFormatAt(const QTextCursor& cursor) {
+    // Islands in a row are few; past this many the anchor's own format will do.
+    constexpr int mostIslandsStepped = 64;
+    QTextDocument& document = *cursor.document();
+    const int position = cursor.selectionStart();
+    const QTextBlock block = document.findBlock(position);
+    const int blockStart = block.position();
+    const int blockEnd = block.position() + block.length() - 1;
+    const QTextCharFormat after =
+        position < blockEnd ? formatOfCharacterAt(document, position) : QTextCharFormat();
+
+    QTextCursor at(&document);
+    at.setPosition(position);
+    QTextCharFormat format = at.charFormat();
+    int before = position;
+    while (before > blockStart && before > position - mostIslandsStepped &&
+           isAnchor(formatOfCharacterAt(document, before - 1))) {
+        --before;
+    }
+    if (before > blockStart && before < position) {
+        format = formatOfCharacterAt(document, before - 1);
+    } else if (before == blockStart) {
+        int next = position;
+        while (next < blockEnd && next < position + mostIslandsStepped &&
+               isAnchor(formatOfCharacterAt(document, next))) {
+            ++next;
+        }
+        if (next < blockEnd && !isAnchor(formatOfCharacterAt(document, next))) {
+            format = formatOfCharacterAt(document, next);
+        }
+    }
+    return typingFormat(format, after);
+}
+
+void keepIslandsOutOfTyping(QPlainTextEdit& editor) {
+    editor.installEventFilter(new TypingFormatKeeper(&editor));
+}
+
+} // namespace quillon

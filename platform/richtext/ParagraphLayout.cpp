@@ -1,0 +1,99 @@
+#include "platform/richtext/ParagraphLayout.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace quillon {
+
+namespace {
+
+bool hasParagraphFormat(const QTextBlockFormat& format) {
+    const Qt::Alignment horizontal = format.alignment() & Qt::AlignHorizontal_Mask;
+    return (horizontal != 0 && horizontal != Qt::AlignLeft && horizontal != Qt::AlignLeading) ||
+           format.leftMargin() != 0 || format.rightMargin() != 0 || format.textIndent() != 0;
+}
+
+// Lines never get narrower than this, whatever the indents ask.
+constexpr qreal narrowestLine = 8;
+
+// Without wrapping a line has no right end to align to: every line starts at the left.
+Qt::Alignment shownAlignment(const QTextBlockFormat& format, const QTextOption& option) {
+    if (option.wrapMode() == QTextOption::NoWrap) {
+        return Qt::AlignLeft;
+    }
+    return format.alignment() & Qt::AlignHorizontal_Mask;
+}
+
+} // namespace
+
+ParagraphLayout::ParagraphLayout(QTextDocument* document) : QPlainTextDocumentLayout(document) {}
+
+QRectF ParagraphLayout::blockBoundingRect(const QTextBlock& block) const {
+    // The plain layout lays a block out when it is first needed; a block with a paragraph format
+    // is laid out again here, before anyone reads its lines.
+    QRectF rect = QPlainTextDocumentLayout::blockBoundingRect(block);
+    if (block.isVisible() && hasParagraphFormat(block.blockFormat()) &&
+        !laidOutAsParagraph(block)) {
+        layOutParagraph(block);
+        rect = QPlainTextDocumentLayout::blockBoundingRect(block);
+    }
+    return rect;
+}
+
+bool ParagraphLayout::laidOutAsParagraph(const QTextBlock& block) const {
+    const QTextLayout* layout = block.layout();
+    if (layout->lineCount() == 0) {
+        return false;
+    }
+    const QTextBlockFormat format = block.blockFormat();
+    const QTextLine first = layout->lineAt(0);
+    const qreal indent = format.leftMargin() + format.textIndent();
+    const qreal expectedX = document()->documentMargin() + std::max<qreal>(indent, 0);
+    return layout->textOption().alignment() ==
+               shownAlignment(format, document()->defaultTextOption()) &&
+           std::abs(first.x() - expectedX) < 0.01;
+}
+
+void ParagraphLayout::layOutParagraph(const QTextBlock& block) const {
+    const QTextBlockFormat format = block.blockFormat();
+    const qreal margin = document()->documentMargin();
+    QTextLayout* layout = block.layout();
+    // The plain layout has just laid the block out across the whole width it has.
+    const qreal width = layout->lineAt(0).width();
+    QTextOption option = document()->defaultTextOption();
+    option.setAlignment(shownAlignment(format, option));
+    layout->setTextOption(option);
+    const int linesBefore = block.lineCount();
+
+    layout->beginLayout();
+    qreal height = 0;
+    for (bool first = true;; first = false) {
+        QTextLine line = layout->createLine();
+        if (!line.isValid()) {
+            break;
+        }
+        // A negative first-line indent starts the line left of the others, never left of the
+        // page's margin.
+        const qreal left = std::max<qreal>(format.leftMargin() + (first ? format.textIndent() : 0), 0);
+        line.setLeadingIncluded(true);
+        line.setLineWidth(std::max(narrowestLine, width - left - format.rightMargin()));
+        line.setPosition(QPointF(margin + left, height));
+        height += line.height();
+        if (line.leading() < 0) {
+            height += std::ceil(line.leading());
+        }
+    }
+    layout->endLayout();
+
+    QTextBlock counted = block;
+    counted.setLineCount(layout->lineCount());
+    if (layout->lineCount() != linesBefore) {
+        auto* self = const_cast<ParagraphLayout*>(this);
+        emit self->documentSizeChanged(documentSize());
+    }
+}
+
+} // namespace quillon
