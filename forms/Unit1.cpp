@@ -2,10 +2,10 @@
 
 #include "core/kinds/Captions.h"
 #include "forms/Globals.h"
-#include "platform/menus/Menus.h"
 #include "platform/base/QtStrings.h"
-#include "platform/settings/TRegistry.h"
 #include "platform/editor/TRichEdit.h"
+#include "platform/menus/Menus.h"
+#include "platform/settings/TRegistry.h"
 #include "platform/windows/WindowFrame.h"
 #include "ui_Unit1.h"
 

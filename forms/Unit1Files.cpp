@@ -6,8 +6,8 @@
 #include "forms/Unit1.h"
 #include "forms/htmedit1.h"
 #include "forms/nov1.h"
-#include "platform/dialogs/Dialogs.h"
 #include "platform/base/QtStrings.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/editor/TRichEdit.h"
 
 #include <array>

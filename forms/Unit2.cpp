@@ -2,8 +2,8 @@
 
 #include "core/HelpText.h"
 #include "platform/application/Application.h"
-#include "platform/dialogs/Dialogs.h"
 #include "platform/base/QtStrings.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/windows/WindowFrame.h"
 #include "ui_Unit2.h"
 

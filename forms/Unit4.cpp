@@ -5,10 +5,10 @@
 #include "forms/Globals.h"
 #include "forms/Unit1.h"
 #include "platform/application/Application.h"
-#include "platform/dialogs/Dialogs.h"
 #include "platform/base/QtStrings.h"
-#include "platform/windows/TRadioGroup.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/settings/TRegistry.h"
+#include "platform/windows/TRadioGroup.h"
 #include "platform/windows/WindowFrame.h"
 #include "ui_Unit4.h"
 

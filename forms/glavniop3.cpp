@@ -5,9 +5,9 @@
 #include "forms/Globals.h"
 #include "forms/Unit1.h"
 #include "platform/application/Application.h"
-#include "platform/windows/TRadioGroup.h"
-#include "platform/settings/TRegistry.h"
 #include "platform/editor/TRichEdit.h"
+#include "platform/settings/TRegistry.h"
+#include "platform/windows/TRadioGroup.h"
 #include "platform/windows/WindowFrame.h"
 #include "ui_glavniop3.h"
 

@@ -1,13 +1,13 @@
 #include "forms/htmedit1.h"
 
+#include "core/Messages.h"
 #include "core/kinds/Captions.h"
 #include "core/kinds/DocumentType.h"
-#include "core/Messages.h"
 #include "forms/Globals.h"
 #include "forms/htmop3.h"
-#include "platform/menus/Menus.h"
 #include "platform/base/QtStrings.h"
 #include "platform/editor/TRichEdit.h"
+#include "platform/menus/Menus.h"
 #include "platform/windows/WindowFrame.h"
 #include "ui_htmedit1.h"
 

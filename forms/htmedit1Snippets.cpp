@@ -1,10 +1,10 @@
-#include "core/kinds/DocumentType.h"
 #include "core/composer/Snippets.h"
+#include "core/kinds/DocumentType.h"
 #include "forms/htmedit1.h"
 #include "platform/application/Application.h"
-#include "platform/menus/Menus.h"
 #include "platform/base/QtStrings.h"
 #include "platform/editor/TRichEdit.h"
+#include "platform/menus/Menus.h"
 
 #include <QMenu>
 #include <QPushButton>

@@ -2,10 +2,9 @@
 // paragraphs whose runs carry control words the model does not hold, with a bookmark, a link, a
 // picture every 20 paragraphs and a table every 50. Times opening it in the editor until shown,
 // saving it unchanged, and a typed key at the start and at the end.
+#include "bench/gui/EditorMeasures.h"
 #include "core/rtf/RtfReader.h"
 #include "platform/editor/TRichEdit.h"
-
-#include "bench/gui/EditorMeasures.h"
 
 #include <QApplication>
 #include <QBuffer>

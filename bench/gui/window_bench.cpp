@@ -2,6 +2,7 @@
 //   start-up until the main window is shown, and the time per typed key at the start and at
 //   the end of a 10 MB document with word wrap on, in plain and in rich mode
 //   (window_bench [plain|rich]: one mode alone, for its own peak memory).
+#include "bench/gui/EditorMeasures.h"
 #include "core/rtf/RichDocument.h"
 #include "core/rtf/RtfWriter.h"
 #include "forms/FormSet.h"
@@ -9,8 +10,6 @@
 #include "forms/Unit1.h"
 #include "platform/application/Application.h"
 #include "platform/editor/TRichEdit.h"
-
-#include "bench/gui/EditorMeasures.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,8 +2,9 @@
 
 #include "core/ErrorReport.h"
 #include "platform/application/ActivationTracker.h"
-#include "platform/dialogs/QtDialogService.h"
+#include "platform/base/MainForm.h"
 #include "platform/base/QtStrings.h"
+#include "platform/dialogs/QtDialogService.h"
 #include "platform/menus/ShortcutDispatcher.h"
 
 #include <QApplication>
@@ -17,17 +18,18 @@ Application* current = nullptr;
 }
 
 Application::Application()
-    : dialogs_(std::make_unique<QtDialogService>())
-    , shell_(std::make_unique<DetachedProcessShell>())
-    , shortcuts_(std::make_unique<ShortcutDispatcher>())
+    : shortcuts_(std::make_unique<ShortcutDispatcher>())
     , activations_(std::make_unique<ActivationTracker>()) {
     Q_ASSERT(current == nullptr);
     current = this;
+    installDialogService(std::make_unique<QtDialogService>());
+    installShell(std::make_unique<DetachedProcessShell>());
+    setFailureReport([this](const char* message) { reportException(message); });
     // The windows name the Windows fonts they were drawn with; these look closest here.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    QFont::insertSubstitutions(QStringLiteral("System"), {QStringLiteral("Liberation Sans"),
-                                                          QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("System"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     QFont::insertSubstitutions(QStringLiteral("Terminal"), {QStringLiteral("Liberation Mono"),
                                                             QStringLiteral("DejaVu Sans Mono")});
     qApp->installEventFilter(activations_.get());
@@ -37,6 +39,10 @@ Application::Application()
 Application::~Application() {
     qApp->removeEventFilter(shortcuts_.get());
     qApp->removeEventFilter(activations_.get());
+    setFailureReport({});
+    forgetMainForm();
+    installShell(nullptr);
+    installDialogService(nullptr);
     current = nullptr;
 }
 
@@ -56,15 +62,17 @@ QWidget* Application::previousActiveWindow() const {
 }
 
 void Application::setMainForm(QWidget* form) {
-    if (mainForm_ == nullptr) {
-        mainForm_ = form;
-    }
+    offerMainForm(form);
+}
+
+QWidget* Application::mainForm() const {
+    return quillon::mainForm();
 }
 
 void Application::reportException(const char* message) noexcept {
     try {
         const auto text = errorReportText(message);
-        dialogs_->reportError(QApplication::activeWindow(), quillon::toQString(text));
+        dialogService().reportError(QApplication::activeWindow(), quillon::toQString(text));
     } catch (...) {
         // The report itself failed; nothing is left to tell the person with.
     }

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QString>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -42,5 +43,11 @@ public:
     // The default exception report: an error box titled with the application title.
     virtual void reportError(QWidget* owner, const QString& text) = 0;
 };
+
+// The service the program's questions go through, installed by the application (the Qt dialogs)
+// or by a test (a scripted one).
+DialogService& dialogService();
+// Installs `service` in place of the current one, which is given back.
+std::unique_ptr<DialogService> installDialogService(std::unique_ptr<DialogService> service);
 
 } // namespace quillon

@@ -1,6 +1,6 @@
 #include "platform/dialogs/Dialogs.h"
 
-#include "platform/application/Application.h"
+#include "platform/dialogs/DialogService.h"
 
 namespace quillon {
 
@@ -9,8 +9,8 @@ constexpr int inputBoxMaxLength = 255;
 }
 
 bool TOpenDialog::Execute(QWidget* owner) {
-    const auto answer = Application::instance().dialogs().openFile(
-        owner, FileDialogRequest{Filter, FilterIndex, FileName, false});
+    const auto answer =
+        dialogService().openFile(owner, FileDialogRequest{Filter, FilterIndex, FileName, false});
     if (!answer) {
         return false;
     }
@@ -20,7 +20,7 @@ bool TOpenDialog::Execute(QWidget* owner) {
 }
 
 bool TSaveDialog::Execute(QWidget* owner) {
-    const auto answer = Application::instance().dialogs().saveFile(
+    const auto answer = dialogService().saveFile(
         owner, FileDialogRequest{Filter, FilterIndex, FileName, OverwritePrompt});
     if (!answer) {
         return false;
@@ -31,7 +31,7 @@ bool TSaveDialog::Execute(QWidget* owner) {
 }
 
 bool TFontDialog::Execute(QWidget* owner) {
-    const auto chosen = Application::instance().dialogs().chooseFont(owner, Font);
+    const auto chosen = dialogService().chooseFont(owner, Font);
     if (!chosen) {
         return false;
     }
@@ -40,17 +40,17 @@ bool TFontDialog::Execute(QWidget* owner) {
 }
 
 DialogButton MessageDlg(QWidget* owner, const QString& text) {
-    return Application::instance().dialogs().confirm(owner, text);
+    return dialogService().confirm(owner, text);
 }
 
 void ShowMessage(QWidget* owner, const QString& text) {
-    Application::instance().dialogs().showMessage(owner, text);
+    dialogService().showMessage(owner, text);
 }
 
 QString InputBox(QWidget* owner, const QString& caption, const QString& prompt,
                  const QString& defaultValue) {
-    const auto answer = Application::instance().dialogs().prompt(owner, caption, prompt,
-                                                                 defaultValue, inputBoxMaxLength);
+    const auto answer =
+        dialogService().prompt(owner, caption, prompt, defaultValue, inputBoxMaxLength);
     return answer ? answer->left(inputBoxMaxLength) : defaultValue;
 }
 

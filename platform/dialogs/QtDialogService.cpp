@@ -1,7 +1,5 @@
 #include "platform/dialogs/QtDialogService.h"
 
-#include "platform/application/Application.h"
-
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -236,7 +234,7 @@ DialogButton QtDialogService::confirm(QWidget* owner, const QString& text) {
 }
 
 void QtDialogService::showMessage(QWidget* owner, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, Application::instance().title(), text, QMessageBox::Ok,
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
                     owner);
     box.exec();
 }
@@ -258,7 +256,7 @@ std::optional<QString> QtDialogService::prompt(QWidget* owner, const QString& ca
 }
 
 void QtDialogService::reportError(QWidget* owner, const QString& text) {
-    QMessageBox box(QMessageBox::Critical, Application::instance().title(), text, QMessageBox::Ok,
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok,
                     owner);
     box.exec();
 }

@@ -1,8 +1,8 @@
 #include "platform/editor/EditorText.h"
 
 #include "platform/editor/EditorMarks.h"
+#include "platform/richtext/KeptHeader.h"
 #include "platform/richtext/RichFormats.h"
-#include "platform/editor/RichTextBridge.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -260,7 +260,8 @@ std::pair<int, int> lineInBlockAround(const QTextBlock& block, int position) {
     const qsizetype before = offset > 0 ? text.lastIndexOf(QChar(lineSeparator), offset - 1) : -1;
     const qsizetype after = text.indexOf(QChar(lineSeparator), offset);
     const int start = block.position() + int(before + 1);
-    const int end = after >= 0 ? block.position() + int(after) + 1 : block.position() + block.length();
+    const int end =
+        after >= 0 ? block.position() + int(after) + 1 : block.position() + block.length();
     return {start, end};
 }
 

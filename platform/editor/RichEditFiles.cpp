@@ -1,14 +1,14 @@
 #include "core/rtf/RtfReader.h"
 #include "core/rtf/RtfWriter.h"
 #include "core/text/PlainText.h"
-#include "platform/editor/EditorText.h"
-#include "platform/files/FileReader.h"
-#include "platform/dialogs/LongWork.h"
-#include "platform/richtext/ParagraphLayout.h"
 #include "platform/base/QtStrings.h"
+#include "platform/dialogs/LongWork.h"
+#include "platform/editor/EditorText.h"
 #include "platform/editor/RichTextBridge.h"
-#include "platform/files/SafeFile.h"
 #include "platform/editor/TRichEdit.h"
+#include "platform/files/FileReader.h"
+#include "platform/files/SafeFile.h"
+#include "platform/richtext/ParagraphLayout.h"
 
 #include <QFile>
 #include <QFileInfo>

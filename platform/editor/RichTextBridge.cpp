@@ -3,6 +3,7 @@
 #include "platform/editor/EditorMarks.h"
 #include "platform/editor/EditorText.h"
 #include "platform/richtext/IslandObjects.h"
+#include "platform/richtext/KeptHeader.h"
 #include "platform/richtext/RichFormats.h"
 
 #include <QStringList>
@@ -12,18 +13,11 @@
 #include <iterator>
 #include <unordered_map>
 
-Q_DECLARE_METATYPE(std::shared_ptr<const quillon::DocumentHeader>)
-
 namespace quillon {
 
 namespace {
 
-constexpr char headerProperty[] = "quillonRtfHeader";
 constexpr char16_t objectReplacement = 0xfffc;
-
-std::shared_ptr<const DocumentHeader> headerOf(const QTextDocument& document) {
-    return document.property(headerProperty).value<std::shared_ptr<const DocumentHeader>>();
-}
 
 // The model's formats of the document's character formats, each worked out once: a document has
 // few formats and many fragments, and runs of one format share its raw control words.
@@ -103,8 +97,7 @@ void fillTextDocument(QTextDocument& target, const RichDocument& source,
                       const WorkProgress& progress) {
     const WithoutUndo filling(target);
     showIslandsIn(target);
-    target.setProperty(headerProperty,
-                       QVariant::fromValue(std::make_shared<const DocumentHeader>(source.header)));
+    keepHeader(target, std::make_shared<const DocumentHeader>(source.header));
     QTextCursor cursor(&target);
     cursor.beginEditBlock();
     bool first = true;
@@ -136,7 +129,7 @@ RichDocument richDocumentOf(const QTextDocument& source, const QFont& defaultFon
                             const WorkProgress& progress) {
     RichDocument document;
     FormatsOfDocument formats(defaultFont);
-    if (const auto header = headerOf(source)) {
+    if (const auto header = keptHeaderOf(source)) {
         document.header = *header;
     }
     // The lines of a plain text that share a block are paragraphs of their own, as they were
@@ -164,10 +157,6 @@ RichDocument richDocumentOf(const QTextDocument& source, const QFont& defaultFon
         }
     }
     return normalized(std::move(document));
-}
-
-void forgetDocumentHeader(QTextDocument& document) {
-    document.setProperty(headerProperty, QVariant());
 }
 
 } // namespace quillon

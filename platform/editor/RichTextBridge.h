@@ -23,7 +23,4 @@ void fillTextDocument(QTextDocument& target, const RichDocument& source,
 RichDocument richDocumentOf(const QTextDocument& source, const QFont& defaultFont,
                             const WorkProgress& progress = {});
 
-// Forgets the header a document was filled with: what it holds now is a new document.
-void forgetDocumentHeader(QTextDocument& document);
-
 } // namespace quillon

@@ -1,9 +1,9 @@
 #include "platform/editor/TRichEdit.h"
 
 #include "core/composer/AppendRule.h"
+#include "platform/base/QtStrings.h"
 #include "platform/editor/EditorText.h"
 #include "platform/richtext/IslandTyping.h"
-#include "platform/base/QtStrings.h"
 #include "platform/richtext/RichClipboard.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/text/PlainText.h"
-#include "platform/application/Application.h"
+#include "platform/base/HandlerGuard.h"
 
 #include <QAction>
 #include <QPlainTextEdit>

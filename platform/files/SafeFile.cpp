@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdint>
 #include <csignal>
+#include <cstdint>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -131,7 +131,8 @@ public:
                 return;
             }
             // A cleaner may have taken the file between its creation and the lock.
-            struct stat opened {}, named {};
+            struct stat opened {
+            }, named{};
             if (retryingOnInterrupt([&] { return ::flock(fd.get(), LOCK_EX | LOCK_NB); }) != 0 ||
                 ::fstat(fd.get(), &opened) != 0 || ::stat(pattern.c_str(), &named) != 0 ||
                 opened.st_ino != named.st_ino || opened.st_dev != named.st_dev) {
@@ -261,10 +262,9 @@ std::size_t largestReadableFile() {
     static const std::size_t limit = [] {
         const long pages = ::sysconf(_SC_PHYS_PAGES);
         const long pageSize = ::sysconf(_SC_PAGESIZE);
-        std::uint64_t memory = pages > 0 && pageSize > 0
-                                   ? static_cast<std::uint64_t>(pages) *
-                                         static_cast<std::uint64_t>(pageSize)
-                                   : std::uint64_t(1) << 32;
+        std::uint64_t memory = pages > 0 && pageSize > 0 ? static_cast<std::uint64_t>(pages) *
+                                                               static_cast<std::uint64_t>(pageSize)
+                                                         : std::uint64_t(1) << 32;
         if (rlimit space{};
             ::getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY) {
             memory = std::min<std::uint64_t>(memory, space.rlim_cur);

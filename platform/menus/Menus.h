@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/application/Application.h"
+#include "platform/base/HandlerGuard.h"
 
 #include <QAction>
 #include <QKeySequence>

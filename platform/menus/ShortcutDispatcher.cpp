@@ -1,6 +1,6 @@
 #include "platform/menus/ShortcutDispatcher.h"
 
-#include "platform/application/Application.h"
+#include "platform/base/MainForm.h"
 #include "platform/menus/Menus.h"
 
 #include <QAction>
@@ -38,7 +38,7 @@ Found findIn(const QList<QAction*>& items, const QKeySequence& key, bool enabled
 }
 
 bool mainFormEnabled() {
-    QWidget* main = Application::instance().mainForm();
+    QWidget* main = mainForm();
     return main != nullptr && main->isEnabled() && QApplication::activeModalWidget() == nullptr;
 }
 
@@ -63,7 +63,7 @@ QAction* ShortcutDispatcher::itemFor(QWidget* control, const QKeySequence& key, 
         }
     }
     if (found.item == nullptr && mainFormEnabled()) {
-        if (QMenuBar* bar = formMenuBar(Application::instance().mainForm())) {
+        if (QMenuBar* bar = formMenuBar(mainForm())) {
             found = findIn(bar->actions(), key, true);
         }
     }

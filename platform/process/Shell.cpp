@@ -1,6 +1,5 @@
 #include "platform/process/Shell.h"
 
-#include "platform/application/Application.h"
 #include "platform/process/ToolRun.h"
 
 #include <algorithm>
@@ -9,12 +8,27 @@ namespace quillon {
 
 namespace {
 
+std::unique_ptr<Shell>& installed() {
+    static std::unique_ptr<Shell> shell;
+    return shell;
+}
+
 DetachedProcessShell::Viewer& viewer() {
     static DetachedProcessShell::Viewer instance;
     return instance;
 }
 
 } // namespace
+
+Shell& installedShell() {
+    Q_ASSERT(installed() != nullptr);
+    return *installed();
+}
+
+std::unique_ptr<Shell> installShell(std::unique_ptr<Shell> shell) {
+    std::swap(installed(), shell);
+    return shell;
+}
 
 DetachedProcessShell::DetachedProcessShell() = default;
 DetachedProcessShell::~DetachedProcessShell() = default;
@@ -48,5 +62,5 @@ void DetachedProcessShell::execute(const QString& program, const QString& parame
 void ShellExecute(const QString& file, const QString& parameters, const QString& folder,
                   int showCommand) {
     Q_UNUSED(showCommand);
-    quillon::Application::instance().shell().execute(file, parameters, folder);
+    quillon::installedShell().execute(file, parameters, folder);
 }

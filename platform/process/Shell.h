@@ -20,6 +20,12 @@ public:
                          const QString& folder) = 0;
 };
 
+// The shell external programs are started through, installed by the application (the detached
+// one) or by a test (one that records).
+Shell& installedShell();
+// Installs `shell` in place of the current one, which is given back.
+std::unique_ptr<Shell> installShell(std::unique_ptr<Shell> shell);
+
 // Starts each program as a ToolRun: in a session of its own, never waited for, and left running
 // when the editor ends. Each run, started or not, goes to the viewer that shows the tools'
 // output; while there is none, runs that started are kept here until they end.

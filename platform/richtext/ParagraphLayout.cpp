@@ -77,7 +77,8 @@ void ParagraphLayout::layOutParagraph(const QTextBlock& block) const {
         }
         // A negative first-line indent starts the line left of the others, never left of the
         // page's margin.
-        const qreal left = std::max<qreal>(format.leftMargin() + (first ? format.textIndent() : 0), 0);
+        const qreal left =
+            std::max<qreal>(format.leftMargin() + (first ? format.textIndent() : 0), 0);
         line.setLeadingIncluded(true);
         line.setLineWidth(std::max(narrowestLine, width - left - format.rightMargin()));
         line.setPosition(QPointF(margin + left, height));

@@ -2,8 +2,8 @@
 #include "forms/Globals.h"
 #include "forms/Unit1.h"
 #include "platform/application/Application.h"
-#include "platform/process/Shell.h"
 #include "platform/editor/TRichEdit.h"
+#include "platform/process/Shell.h"
 #include "support/ProgramUnderTest.h"
 #include "support/TestFiles.h"
 

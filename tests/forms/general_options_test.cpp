@@ -3,8 +3,8 @@
 #include "forms/Unit1.h"
 #include "forms/glavniop3.h"
 #include "platform/dialogs/Dialogs.h"
-#include "platform/windows/TRadioGroup.h"
 #include "platform/editor/TRichEdit.h"
+#include "platform/windows/TRadioGroup.h"
 #include "support/FileSizeLimit.h"
 #include "support/ProgramUnderTest.h"
 

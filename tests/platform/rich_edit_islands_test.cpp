@@ -2,9 +2,9 @@
 // header: open + save through the real editor, edits around islands, and islands drawn.
 
 #include "core/rtf/RtfReader.h"
+#include "platform/editor/TRichEdit.h"
 #include "platform/richtext/IslandObjects.h"
 #include "platform/richtext/RichFormats.h"
-#include "platform/editor/TRichEdit.h"
 #include "support/TestFiles.h"
 
 #include <QApplication>

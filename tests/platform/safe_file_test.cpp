@@ -1,7 +1,7 @@
 #include "core/settings/Registry.h"
-#include "platform/settings/RegFileStorage.h"
-#include "platform/files/SafeFile.h"
 #include "platform/editor/TRichEdit.h"
+#include "platform/files/SafeFile.h"
+#include "platform/settings/RegFileStorage.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
 

@@ -1,8 +1,8 @@
 #include "core/Failure.h"
 #include "platform/application/Application.h"
+#include "platform/editor/TRichEdit.h"
 #include "platform/menus/Menus.h"
 #include "platform/windows/TForm.h"
-#include "platform/editor/TRichEdit.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QMenu>
