@@ -20,6 +20,10 @@ inline constexpr std::string_view failedToLoadStream = "Failed to Load Stream";
 inline constexpr std::string_view cannotMakeVisibleWindowModal = "Cannot make a visible window modal";
 inline constexpr std::string_view lineInsertionError = "RichEdit line insertion error";
 
+// A compiler's stored options that cannot be cut into words.
+inline constexpr std::string_view unclosedQuote =
+    "A quote is not closed in the Aditional options: %s";
+
 // The composer's prompts for a value.
 inline constexpr std::string_view valuePromptCaption = "Value";
 inline constexpr std::string_view pageTitlePrompt = "Please enter the title of the page";
