@@ -1,5 +1,6 @@
 #include "forms/ToolOutput.h"
 
+#include "core/build/CommandWords.h"
 #include "core/build/ToolMessage.h"
 #include "forms/Globals.h"
 #include "forms/ToolOutputModel.h"
@@ -32,16 +33,20 @@ namespace {
 
 constexpr int minimumFittingHeight = 160;
 
+// Quoted where a word needs it, so that a word with blanks shows as one.
 QString commandLineOf(const quillon::ToolRun& run) {
-    QStringList words{run.program()};
-    words << run.arguments();
-    return words.join(QLatin1Char(' '));
+    std::vector<std::string> words{quillon::toUtf8String(run.program())};
+    for (const QString& argument : run.arguments()) {
+        words.push_back(quillon::toUtf8String(argument));
+    }
+    return quillon::toQString(quillon::commandLine(words));
 }
 
+// The build commands give the file a tool works on as its last argument, after any options.
 QString tabTitleOf(const quillon::ToolRun& run) {
     QString title = QFileInfo(run.program()).fileName();
     if (!run.arguments().isEmpty()) {
-        title += QLatin1Char(' ') + QFileInfo(run.arguments().first()).fileName();
+        title += QLatin1Char(' ') + QFileInfo(run.arguments().last()).fileName();
     }
     return title;
 }
@@ -52,7 +57,7 @@ QDir sourceFolderOf(const quillon::ToolRun& run) {
     if (run.arguments().isEmpty()) {
         return runFolder;
     }
-    return QFileInfo(runFolder.absoluteFilePath(run.arguments().first())).absoluteDir();
+    return QFileInfo(runFolder.absoluteFilePath(run.arguments().last())).absoluteDir();
 }
 
 void putCaret(quillon::TRichEdit& editor, int line, int column) {

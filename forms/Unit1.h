@@ -57,6 +57,9 @@ public:
     void Options1Click();
     void MakeOBJ1Click();
     void asmexeClick();
+    void compilClick();
+    void pascomClick();
+    void bascomClick();
     void Options2Click();
     void Tagloom1Click();
     void About1Click();

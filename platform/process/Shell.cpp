@@ -37,14 +37,14 @@ void DetachedProcessShell::setViewer(Viewer newViewer) {
     viewer() = std::move(newViewer);
 }
 
-void DetachedProcessShell::execute(const QString& program, const QString& parameters,
-                                   const QString& folder) {
+void Shell::execute(const QString& program, const QString& parameters, const QString& folder) {
+    start(program, parameters.isEmpty() ? QStringList() : QStringList{parameters}, folder);
+}
+
+void DetachedProcessShell::start(const QString& program, const QStringList& arguments,
+                                 const QString& folder) {
     if (program.isEmpty()) {
         return;
-    }
-    QStringList arguments;
-    if (!parameters.isEmpty()) {
-        arguments << parameters;
     }
     auto run = std::make_unique<ToolRun>(program, arguments, folder);
     if (viewer()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -13,11 +14,12 @@ class ToolRun;
 class Shell {
 public:
     virtual ~Shell() = default;
-    // Starts `program` with `parameters` as its one argument (none when empty) in `folder` (the
-    // current one when empty), without a shell and without waiting. Reports nothing when the
-    // program cannot be started.
-    virtual void execute(const QString& program, const QString& parameters,
-                         const QString& folder) = 0;
+    // Starts `program` with `arguments` in `folder` (the current one when empty), without a shell
+    // and without waiting. Reports nothing when the program cannot be started.
+    virtual void start(const QString& program, const QStringList& arguments,
+                       const QString& folder) = 0;
+    // Starts `program` with `parameters` as its one argument, none when it is empty.
+    void execute(const QString& program, const QString& parameters, const QString& folder);
 };
 
 // The shell external programs are started through, installed by the application (the detached
@@ -39,7 +41,8 @@ public:
     // The one viewer of all shells; an empty function removes it.
     static void setViewer(Viewer viewer);
 
-    void execute(const QString& program, const QString& parameters, const QString& folder) override;
+    void start(const QString& program, const QStringList& arguments,
+               const QString& folder) override;
 
 private:
     std::vector<std::unique_ptr<ToolRun>> unwatched_;

@@ -2,6 +2,7 @@
 #include "forms/Globals.h"
 #include "forms/Unit1.h"
 #include "platform/application/Application.h"
+#include "platform/base/QtStrings.h"
 #include "platform/editor/TRichEdit.h"
 #include "platform/process/Shell.h"
 #include "support/ProgramUnderTest.h"
@@ -35,19 +36,17 @@ void openAssemblerSource(ProgramUnderTest& program, const QString& file) {
     QVERIFY(Form1->item("Asembler1")->isEnabled());
 }
 
-// Runs each program to its end, with the one argument the editor gives, so that a test can look
-// at what the program made.
+// Runs each program to its end, with the arguments the editor gives, so that a test can look at
+// what the program made.
 class RunningShell final : public quillon::Shell {
 public:
     QStringList failures;
 
-    void execute(const QString& program, const QString& parameters,
-                 const QString& folder) override {
+    void start(const QString& program, const QStringList& arguments,
+               const QString& folder) override {
         QProcess process;
         process.setProgram(program);
-        if (!parameters.isEmpty()) {
-            process.setArguments({parameters});
-        }
+        process.setArguments(arguments);
         process.setWorkingDirectory(folder);
         process.start();
         if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
@@ -72,7 +71,7 @@ private slots:
         ProgramUnderTest program(toolsStore);
         Form1->ApplyCompilerSubmenus(quillon::CompilerSubmenu::Asembler1);
         pressInEditor(Qt::Key_F6);
-        QCOMPARE(program.shell().starts, (std::vector<Start>{{"/opt/tlink", "obj", QString()}}));
+        QCOMPARE(program.shell().starts, (std::vector<Start>{{"/opt/tlink", {"obj"}, QString()}}));
         QCOMPARE(AsmSourceName, QStringLiteral("obj"));
     }
 
@@ -104,9 +103,9 @@ private slots:
         pressInEditor(Qt::Key_F5);
         pressInEditor(Qt::Key_F6);
         pressInEditor(Qt::Key_F6);
-        QCOMPARE(program.shell().starts, (std::vector<Start>{{"/opt/tasm", source, QString()},
-                                                             {"/opt/tlink", object, QString()},
-                                                             {"/opt/tlink", object, QString()}}));
+        QCOMPARE(program.shell().starts, (std::vector<Start>{{"/opt/tasm", {source}, QString()},
+                                                             {"/opt/tlink", {object}, QString()},
+                                                             {"/opt/tlink", {object}, QString()}}));
         QCOMPARE(AsmSourceName, object);
     }
 
@@ -122,6 +121,89 @@ private slots:
         pressInEditor(Qt::Key_F6);
         QVERIFY(program.shell().starts.empty());
         QVERIFY(AsmSourceName.isEmpty());
+    }
+
+    void eachCompileStartsItsCompilerWithTheOptionsThenTheSource_data() {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QByteArray>("store");
+        QTest::addColumn<QString>("compiler");
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("C, F7") << 4
+                               << QByteArray("\"C\"=\"/usr/bin/gcc\"\n"
+                                             "\"morec\"=\"-Wall -o 'my prog'  -lm\"\n")
+                               << "/usr/bin/gcc" << QStringList{"-Wall", "-o", "my prog", "-lm"};
+        QTest::newRow("Pascal, F8") << 2
+                                    << QByteArray("\"Pascal\"=\"/usr/bin/fpc\"\n"
+                                                  "\"morep\"=\"-O2 -Fu/opt/units\"\n")
+                                    << "/usr/bin/fpc" << QStringList{"-O2", "-Fu/opt/units"};
+        QTest::newRow("BASIC, F9, no options")
+            << 3 << QByteArray("\"BASIC\"=\"/opt/basic/bc\"\n") << "/opt/basic/bc" << QStringList{};
+        // The other kinds' options are not given.
+        QTest::newRow("C among the others")
+            << 4
+            << QByteArray("\"C\"=\"cc\"\n\"morep\"=\"-p\"\n\"moreb\"=\"-b\"\n\"moret\"=\"-t\"\n")
+            << "cc" << QStringList{};
+    }
+
+    void eachCompileStartsItsCompilerWithTheOptionsThenTheSource() {
+        QFETCH(int, entry);
+        QFETCH(QByteArray, store);
+        QFETCH(QString, compiler);
+        QFETCH(QStringList, options);
+        // Every compiler is stored, so a key that starts the wrong one shows.
+        ProgramUnderTest program(
+            storeWith("\"tasm\"=\"/opt/tasm\"\n\"C\"=\"/opt/c\"\n"
+                      "\"Pascal\"=\"/opt/pascal\"\n\"BASIC\"=\"/opt/basic\"\n" +
+                      store));
+        const QString folder = program.scratch(QStringLiteral("my dir;$(x) 'q'"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString source = folder + QStringLiteral("/prog 1") +
+                               quillon::toQString(quillon::documentTypeAt(entry).extension);
+        QVERIFY(writeBytes(source, "x\r\n"));
+        program.dialogs().willChooseFile(source, entry);
+        pressInEditor(Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(Form1->currentFile, source);
+
+        // Only the key of the enabled submenu acts, and nothing is saved first.
+        QTest::keyClicks(Form1->re1->widget(), QStringLiteral("unsaved"));
+        for (const Qt::Key each : {Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_F9}) {
+            pressInEditor(each);
+        }
+        QCOMPARE(program.shell().starts,
+                 (std::vector<Start>{{compiler, options + QStringList{source}, folder}}));
+        QCOMPARE(quillon::test::fileBytes(source), QByteArray("x\r\n"));
+        QVERIFY(AsmSourceName.isEmpty());
+        QVERIFY(program.dialogs().errors.isEmpty());
+    }
+
+    void compileWithNoCompilerOrWithBrokenOptionsStartsNothing_data() {
+        QTest::addColumn<QByteArray>("store");
+        QTest::addColumn<QStringList>("errors");
+        QTest::newRow("no compiler stored") << QByteArray("\"morec\"=\"-Wall\"\n") << QStringList{};
+        QTest::newRow("a quote not closed")
+            << QByteArray("\"C\"=\"/usr/bin/gcc\"\n\"morec\"=\"-o 'my prog\"\n")
+            << QStringList{"A quote is not closed in the Aditional options: -o 'my prog."};
+    }
+
+    void compileWithNoCompilerOrWithBrokenOptionsStartsNothing() {
+        QFETCH(QByteArray, store);
+        QFETCH(QStringList, errors);
+        ProgramUnderTest program(storeWith(store));
+        const QString source = program.scratch(QStringLiteral("prog.c"));
+        QVERIFY(writeBytes(source, "int main;\r\n"));
+        program.dialogs().willChooseFile(source, 4);
+        pressInEditor(Qt::Key_O, Qt::ControlModifier);
+        pressInEditor(Qt::Key_F7);
+        QVERIFY(program.shell().starts.empty());
+        QCOMPARE(program.dialogs().errors, errors);
+    }
+
+    void compileOfADocumentNeverSavedGivesOnlyTheOptions() {
+        ProgramUnderTest program(storeWith("\"C\"=\"/usr/bin/gcc\"\n\"morec\"=\"--version\"\n"));
+        Form1->ApplyCompilerSubmenus(quillon::CompilerSubmenu::C1);
+        pressInEditor(Qt::Key_F7);
+        QCOMPARE(program.shell().starts,
+                 (std::vector<Start>{{"/usr/bin/gcc", {"--version"}, QString()}}));
     }
 
     void aProgramThatCannotBeStartedReportsNothing_data() {

@@ -53,19 +53,19 @@ public:
     // A path in the tools' folder, which the scripts see as $TOOLS.
     QString file(const QString& name) const { return tools.filePath(name); }
 
-    QTemporaryDir tools;
-    QString tasm;
-    QString tlink;
-    QString source;
-    std::optional<ProgramUnderTest> program;
-
-private:
+    // A script in the tools' folder, which it sees as $TOOLS.
     QString writeTool(const QString& name, const QByteArray& script) {
         const QString path = tools.filePath(name);
         writeBytes(path, "#!/bin/sh\nTOOLS='" + tools.path().toUtf8() + "'\n" + script + "\n");
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return path;
     }
+
+    QTemporaryDir tools;
+    QString tasm;
+    QString tlink;
+    QString source;
+    std::optional<ProgramUnderTest> program;
 };
 
 void press(Qt::Key key) {
@@ -286,6 +286,38 @@ private slots:
         QCOMPARE(ToolOutput->StatusLine->text(),
                  program.file("other.asm") + " is not the document open in the editor.");
         QCOMPARE(Form1->re1->textCursor().position(), caret);
+    }
+
+    void aCompilersRelativeMessageLeadsToTheSourceGivenAfterItsOptions() {
+        // A Free Pascal stand-in that names the file as fpc does, without its folder.
+        WithTools program("exit 0");
+        const QString fpc = program.writeTool(QStringLiteral("fpc"),
+                                              "echo \"in $(pwd)\"\n"
+                                              "echo 'prog.pas(3,5) Error: Identifier not found'\n"
+                                              "exit 1");
+        const QString folder = program.program->scratch(QStringLiteral("my dir"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString source = folder + QStringLiteral("/prog.pas");
+        QVERIFY(writeBytes(source, "program p;\r\nbegin\r\n  writeln(x);\r\nend.\r\n"));
+        Settings.Pascal = fpc.toStdString();
+        Settings.morep = "-Fu'/my units' -O2";
+        program.program->dialogs().willChooseFile(source, quillon::documentTypeAt(2).index);
+        QTest::keyClick(Form1->re1->widget(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(Form1->currentFile, source);
+
+        press(Qt::Key_F8);
+        QTRY_VERIFY(finished());
+        QCOMPARE(ToolOutput->Runs->tabText(0), QStringLiteral("fpc prog.pas"));
+        QCOMPARE(outputOf(),
+                 (QStringList{fpc + " '-Fu/my units' -O2 '" + source + "'", "in " + folder,
+                              "prog.pas(3,5) Error: Identifier not found"}));
+        QListView* view = ToolOutput->viewOf(0);
+        ToolOutput->activateWindow();
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(2, 0));
+        QTest::keyClick(view, Qt::Key_Return);
+        QTRY_COMPARE(QApplication::activeWindow(), Form1);
+        QCOMPARE(textAtCaret(), QStringLiteral("iteln(x);"));
     }
 
     void theToolGetsNoDescriptorOfTheEditors() {

@@ -3,6 +3,7 @@
 #include "platform/process/Shell.h"
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace quillon::test {
@@ -12,15 +13,15 @@ class RecordingShell final : public Shell {
 public:
     struct Start {
         QString program;
-        QString parameters;
+        QStringList arguments;
         QString folder;
         bool operator==(const Start&) const = default;
     };
     std::vector<Start> starts;
 
-    void execute(const QString& program, const QString& parameters,
-                 const QString& folder) override {
-        starts.push_back({program, parameters, folder});
+    void start(const QString& program, const QStringList& arguments,
+               const QString& folder) override {
+        starts.push_back({program, arguments, folder});
     }
 };
 
