@@ -33,6 +33,10 @@ namespace {
 
 constexpr int minimumFittingHeight = 160;
 
+const QString leftRunningNote =
+    QStringLiteral("It left processes running in its group; Stop ends them.");
+const QString leftEndedNote = QStringLiteral("The processes it left running have ended.");
+
 // Quoted where a word needs it, so that a word with blanks shows as one.
 QString commandLineOf(const quillon::ToolRun& run) {
     std::vector<std::string> words{quillon::toUtf8String(run.program())};
@@ -143,10 +147,19 @@ int TToolOutput::addRun(std::unique_ptr<quillon::ToolRun> run) {
     } else {
         connect(tool, &quillon::ToolRun::output, model, &ToolOutputModel::appendOutput);
         connect(tool, &quillon::ToolRun::finished, this,
-                [this, model](const quillon::ToolEnd& end) {
+                [this, model, tool](const quillon::ToolEnd& end) {
                     model->finish(end);
+                    if (tool->groupRunning()) {
+                        model->setNote(leftRunningNote);
+                    }
                     updateButtons();
                 });
+        connect(tool, &quillon::ToolRun::groupEnded, this, [this, model] {
+            if (!model->note().isEmpty()) {
+                model->setNote(leftEndedNote);
+            }
+            updateButtons();
+        });
     }
     updateButtons();
     return tab;
@@ -252,9 +265,9 @@ void TToolOutput::placeBelowMainWindow() {
 
 void TToolOutput::updateButtons() {
     const Run* current = runAt(Runs->currentIndex());
-    StopButton->setEnabled(current != nullptr && current->run->running());
+    StopButton->setEnabled(current != nullptr && current->run->groupRunning());
     ClearButton->setEnabled(std::any_of(runs_.begin(), runs_.end(),
-                                        [](const Run& run) { return !run.run->running(); }));
+                                        [](const Run& run) { return !run.run->groupRunning(); }));
 }
 
 void TToolOutput::StopButtonClick() {
@@ -271,7 +284,7 @@ void TToolOutput::ClearButtonClick() {
 
 void TToolOutput::removeFinishedRuns(std::size_t count) {
     for (auto run = runs_.begin(); run != runs_.end() && count > 0;) {
-        if (run->run->running()) {
+        if (run->run->groupRunning()) {
             ++run;
             continue;
         }

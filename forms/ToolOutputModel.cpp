@@ -116,11 +116,31 @@ void ToolOutputModel::setEnd(const QString& endLine) {
     endInsertRows();
 }
 
+void ToolOutputModel::setNote(const QString& note) {
+    if (!finished() || note == note_) {
+        return;
+    }
+    const int row = rowCount() - (note_.isEmpty() ? 0 : 1);
+    if (note_.isEmpty()) {
+        beginInsertRows({}, row, row);
+        note_ = note;
+        endInsertRows();
+    } else if (note.isEmpty()) {
+        beginRemoveRows({}, row, row);
+        note_.clear();
+        endRemoveRows();
+    } else {
+        note_ = note;
+        emit dataChanged(index(row), index(row));
+    }
+}
+
 int ToolOutputModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid()) {
         return 0;
     }
-    return pendingRow() + (pending_.text.isEmpty() ? 0 : 1) + (finished() ? 1 : 0);
+    return pendingRow() + (pending_.text.isEmpty() ? 0 : 1) + (finished() ? 1 : 0) +
+           (note_.isEmpty() ? 0 : 1);
 }
 
 ToolOutputModel::RowKind ToolOutputModel::kindOf(int row, const Line** line) const {
@@ -138,6 +158,9 @@ ToolOutputModel::RowKind ToolOutputModel::kindOf(int row, const Line** line) con
     if (row == pendingRow() && !pending_.text.isEmpty()) {
         *line = &pending_;
         return RowKind::Pending;
+    }
+    if (!note_.isEmpty() && row == rowCount() - 1) {
+        return RowKind::Note;
     }
     return RowKind::End;
 }
@@ -166,11 +189,13 @@ QVariant ToolOutputModel::data(const QModelIndex& index, int role) const {
             return QStringLiteral("\u2026 %1 earlier lines not kept").arg(dropped_);
         case RowKind::End:
             return endLine_;
+        case RowKind::Note:
+            return note_;
         default:
             return line->text;
         }
     case Qt::ForegroundRole:
-        if (kind == RowKind::Dropped) {
+        if (kind == RowKind::Dropped || kind == RowKind::Note) {
             return noteColour;
         }
         if (line != nullptr && line->severity == quillon::MessageSeverity::Error) {

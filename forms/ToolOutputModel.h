@@ -24,8 +24,11 @@ public:
     void appendOutput(const QByteArray& bytes);
     void finish(const quillon::ToolEnd& end);
     void finishUnstarted(const QString& reason);
+    // A last line after the end: what became of the processes the tool left running.
+    void setNote(const QString& note);
 
     bool finished() const { return !endLine_.isEmpty(); }
+    const QString& note() const { return note_; }
     std::size_t droppedLines() const { return dropped_; }
     // The message of a row, when it is one that leads to a place in a file.
     std::optional<quillon::ToolMessage> messageAt(int row) const;
@@ -39,7 +42,7 @@ private:
         quillon::MessageSeverity severity = quillon::MessageSeverity::None;
         std::optional<quillon::ToolMessage> message;
     };
-    enum class RowKind { Command, Dropped, Output, Pending, End };
+    enum class RowKind { Command, Dropped, Output, Pending, End, Note };
 
     static Line lineFrom(std::string text);
     int firstOutputRow() const { return droppedShown_ ? 2 : 1; }
@@ -56,4 +59,5 @@ private:
     bool droppedShown_ = false;
     Line pending_;
     QString endLine_;
+    QString note_;
 };

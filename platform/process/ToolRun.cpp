@@ -1,6 +1,7 @@
 #include "platform/process/ToolRun.h"
 
 #include "platform/files/SafeFile.h"
+#include "platform/process/ProcessGroup.h"
 
 #include <QFile>
 #include <QSocketNotifier>
@@ -25,6 +26,8 @@ namespace {
 constexpr qsizetype readLimit = 64 * 1024;
 // How long a stopped tool gets to end by itself before it is killed.
 constexpr int stopGraceMs = 2000;
+// How often a group whose processes cannot be watched is looked at.
+constexpr int groupPollMs = 250;
 
 void closeFd(int& fd) {
     if (fd >= 0) {
@@ -80,6 +83,8 @@ ToolRun::ToolRun(QString program, QStringList arguments, QString folder)
 ToolRun::~ToolRun() {
     closeFd(outputFd_);
     closeFd(exitFd_);
+    memberNotifier_.reset();
+    closeFd(memberFd_);
 }
 
 void ToolRun::start() {
@@ -213,16 +218,57 @@ void ToolRun::reap() {
         end.code = got > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : 0;
     }
     end.elapsedMs = clock_.elapsed();
+    groupEnded_ = !watchGroup();
     emit finished(end);
+    if (groupEnded_) {
+        emit groupEnded();
+    }
+}
+
+bool ToolRun::watchGroup() {
+    memberNotifier_.reset();
+    closeFd(memberFd_);
+    const pid_t member = runningMemberOf(pid_);
+    if (member == 0) {
+        if (groupPoll_ != nullptr) {
+            groupPoll_->stop();
+        }
+        return false;
+    }
+    // The process found may end at any moment, even before it is watched; then the group is
+    // looked at again.
+    memberFd_ = member > 0 ? openProcessFd(member) : -1;
+    if (memberFd_ >= 0) {
+        ::fcntl(memberFd_, F_SETFD, FD_CLOEXEC);
+        memberNotifier_ = std::make_unique<QSocketNotifier>(memberFd_, QSocketNotifier::Read);
+        connect(memberNotifier_.get(), &QSocketNotifier::activated, this, &ToolRun::groupWatched);
+        if (groupPoll_ != nullptr) {
+            groupPoll_->stop();
+        }
+        return true;
+    }
+    if (groupPoll_ == nullptr) {
+        groupPoll_ = new QTimer(this);
+        connect(groupPoll_, &QTimer::timeout, this, &ToolRun::groupWatched);
+    }
+    groupPoll_->start(groupPollMs);
+    return true;
+}
+
+void ToolRun::groupWatched() {
+    if (!groupEnded_ && !watchGroup()) {
+        groupEnded_ = true;
+        emit groupEnded();
+    }
 }
 
 void ToolRun::stop() {
-    if (!running()) {
+    if (!groupRunning()) {
         return;
     }
     ::kill(-pid_, SIGTERM);
     QTimer::singleShot(stopGraceMs, this, [this] {
-        if (running()) {
+        if (groupRunning()) {
             ::kill(-pid_, SIGKILL);
         }
     });

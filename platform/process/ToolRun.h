@@ -46,15 +46,20 @@ public:
     // Why the program could not be started; empty when it was.
     const QString& startError() const { return startError_; }
     bool running() const { return started() && !ended_; }
+    // Whether the tool or any process of its group still runs: what it started may outlive it.
+    bool groupRunning() const { return started() && !groupEnded_; }
     pid_t pid() const { return pid_; }
 
-    // Asks the tool's whole process group to end, and kills it when it has not ended soon after.
+    // Asks every process of the tool's group to end, and kills those still running two seconds
+    // later, whether the tool itself is among them or has ended already.
     void stop();
 
 signals:
     void output(const QByteArray& bytes);
-    // After the last output.
+    // After the last output. groupRunning() tells whether what the tool started still runs.
     void finished(const quillon::ToolEnd& end);
+    // After finished, once no process of the tool's group runs any more.
+    void groupEnded();
 
 private:
     void start();
@@ -62,6 +67,10 @@ private:
     bool readOutput();
     void closeOutput();
     void reap();
+    // Looks for a process of the ended tool's group that still runs and watches it; true while
+    // there is one.
+    bool watchGroup();
+    void groupWatched();
 
     QString program_;
     QStringList arguments_;
@@ -71,11 +80,16 @@ private:
     int outputFd_ = -1;
     int exitFd_ = -1;
     bool ended_ = false;
+    bool groupEnded_ = false;
     QElapsedTimer clock_;
     std::unique_ptr<QSocketNotifier> outputNotifier_;
     std::unique_ptr<QSocketNotifier> exitNotifier_;
     // Where the kernel has no process descriptors, the end is looked for now and then.
     QTimer* exitPoll_ = nullptr;
+    // A process of the group that outlives the tool, watched until it ends.
+    int memberFd_ = -1;
+    std::unique_ptr<QSocketNotifier> memberNotifier_;
+    QTimer* groupPoll_ = nullptr;
 };
 
 } // namespace quillon

@@ -53,10 +53,13 @@ public:
     // A path in the tools' folder, which the scripts see as $TOOLS.
     QString file(const QString& name) const { return tools.filePath(name); }
 
-    // A script in the tools' folder, which it sees as $TOOLS.
+    // A script in the tools' folder. It sees the folder as $TOOLS and, as $IGNORER, a program
+    // that ignores SIGTERM.
     QString writeTool(const QString& name, const QByteArray& script) {
         const QString path = tools.filePath(name);
-        writeBytes(path, "#!/bin/sh\nTOOLS='" + tools.path().toUtf8() + "'\n" + script + "\n");
+        writeBytes(path, "#!/bin/sh\nTOOLS='" + tools.path().toUtf8() + "'\nIGNORER='" +
+                             QByteArray(QUILLON_TEST_DATA "/../tools/ignores_term.sh") + "'\n" +
+                             script + "\n");
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return path;
     }
@@ -105,6 +108,42 @@ bool processGone(pid_t pid) {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     return stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z ");
 }
+
+// Whether no process of the group runs any more; one that has ended but is not yet reaped by
+// its parent does not run.
+bool groupGone(pid_t group) {
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& entry : proc.entryList(QDir::Dirs)) {
+        QFile stat(proc.filePath(entry) + QStringLiteral("/stat"));
+        if (entry.toInt() <= 0 || !stat.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        const QByteArray text = stat.readAll();
+        // "PID (NAME) STATE PPID PGRP …"
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 2 && fields[2].toInt() == group && fields[0] != "Z") {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The line that tells how the run ended, before any note on what it left running.
+QString endLine(int tab = 0) {
+    QStringList lines = shownLines(tab);
+    if (!model(tab)->note().isEmpty()) {
+        lines.removeLast();
+    }
+    return lines.isEmpty() ? QString() : lines.last();
+}
+
+pid_t pidIn(const QString& file) {
+    return QString::fromLatin1(quillon::test::fileBytes(file)).trimmed().toInt();
+}
+
+const QString leftRunning =
+    QStringLiteral("It left processes running in its group; Stop ends them.");
+const QString leftEnded = QStringLiteral("The processes it left running have ended.");
 
 // The editor's text from the caret to the end of the block it is in.
 QString textAtCaret() {
@@ -173,6 +212,12 @@ private slots:
             << QByteArray("trap '' TERM\nsleep 60 &\necho $! > \"$TOOLS/child\"\necho running\n"
                           "while :; do sleep 0.05; done")
             << "killed by signal 9 after ";
+        // The tool ends when asked; only what it started is left to kill.
+        QTest::newRow("its child ignores the request")
+            << QByteArray("\"$IGNORER\" \"$TOOLS/child\" &\n"
+                          "while [ ! -s \"$TOOLS/child\" ]; do sleep 0.01; done\n"
+                          "echo running\nwait")
+            << "killed by signal 15 after ";
     }
 
     void stopEndsTheToolAndWhatItStarted() {
@@ -181,14 +226,51 @@ private slots:
         WithTools program(script);
         press(Qt::Key_F5);
         QTRY_VERIFY(shownLines().contains("running"));
-        const pid_t child =
-            QString::fromLatin1(quillon::test::fileBytes(program.file("child"))).trimmed().toInt();
+        const pid_t group = ToolOutput->runOf(0)->pid();
+        const pid_t child = pidIn(program.file("child"));
         QVERIFY(child > 0);
         QVERIFY(!processGone(child));
         QTest::mouseClick(ToolOutput->StopButton, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(finished(), 10000);
-        QVERIFY2(shownLines().last().startsWith(end), qPrintable(shownLines().last()));
-        QTRY_VERIFY(processGone(child));
+        QTRY_VERIFY_WITH_TIMEOUT(groupGone(group), 3000);
+        QTRY_VERIFY(finished());
+        QVERIFY2(endLine().startsWith(end), qPrintable(shownLines().join('\n')));
+        // Nothing says that anything still runs, and there is nothing left to stop.
+        QTRY_VERIFY(model()->note().isEmpty() || model()->note() == leftEnded);
+        QVERIFY(!ToolOutput->StopButton->isEnabled());
+        QVERIFY(ToolOutput->ClearButton->isEnabled());
+    }
+
+    void aChildLeftByAToolThatEndedCanStillBeStopped() {
+        WithTools program("\"$IGNORER\" \"$TOOLS/child\" &\necho started\nexit 0");
+        press(Qt::Key_F5);
+        QTRY_VERIFY(finished());
+        QVERIFY2(endLine().startsWith("exited with status 0 after "),
+                 qPrintable(shownLines().join('\n')));
+        QCOMPARE(shownLines().last(), leftRunning);
+        QTRY_VERIFY(pidIn(program.file("child")) > 0);
+        const pid_t group = ToolOutput->runOf(0)->pid();
+        QVERIFY(!groupGone(group));
+        QVERIFY(ToolOutput->StopButton->isEnabled());
+        // Its tab is not one of the finished ones that Clear finished closes.
+        QVERIFY(!ToolOutput->ClearButton->isEnabled());
+
+        QTest::mouseClick(ToolOutput->StopButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(groupGone(group), 3000);
+        QTRY_COMPARE(shownLines().last(), leftEnded);
+        QVERIFY(!ToolOutput->StopButton->isEnabled());
+        QTest::mouseClick(ToolOutput->ClearButton, Qt::LeftButton);
+        QCOMPARE(ToolOutput->Runs->count(), 0);
+    }
+
+    void whatAToolLeftRunningIsToldWhenItEndsByItself() {
+        WithTools program("(sleep 0.3; echo late) &\necho started");
+        press(Qt::Key_F5);
+        QTRY_VERIFY(finished());
+        QCOMPARE(shownLines().last(), leftRunning);
+        QTRY_COMPARE(shownLines().last(), leftEnded);
+        QVERIFY(!ToolOutput->StopButton->isEnabled());
+        // What it wrote after the tool ended is not the tool's output.
+        QVERIFY(!shownLines().contains("late"));
     }
 
     void megabytesOfOutputKeepTheLastLinesAndTheEditorAnswering() {
