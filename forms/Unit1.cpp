@@ -77,6 +77,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::TForm1>
     quillon::setFormMenuBar(this, menuBar());
     WordWrap1->setCheckable(true);
     re1->OnChange(this, [this] { re1Change(); });
+    re1->OnFilesDropped(this, [this](const QStringList& files) { re1FilesDropped(files); });
 
     const auto openFilter = quillon::toQString(quillon::filters::openFilter);
     od1.Filter = openFilter;

@@ -64,6 +64,7 @@ public:
     void Tagloom1Click();
     void About1Click();
     void re1Change();
+    void re1FilesDropped(const QStringList& files);
 
 protected:
     void FormShow() override;
@@ -71,5 +72,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Opens the file named by `od1` as the kind of its filter entry.
+    void OpenChosenFile();
+
     std::unique_ptr<Ui::TForm1> ui;
 };

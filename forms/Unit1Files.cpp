@@ -33,6 +33,17 @@ void TForm1::Open1Click() {
     if (!od1.Execute(this) || od1.FileName.isEmpty()) {
         return;
     }
+    OpenChosenFile();
+}
+
+// The first file is opened as Open opens it with the entry its extension matches.
+void TForm1::re1FilesDropped(const QStringList& files) {
+    od1.FileName = files.first();
+    od1.FilterIndex = quillon::openEntryOf(quillon::toUtf8String(od1.FileName));
+    OpenChosenFile();
+}
+
+void TForm1::OpenChosenFile() {
     // A load that fails or is cancelled leaves the document as it was, so the mode and the
     // compiler submenus go back to what they were: a Save must not write the old text in the
     // mode of the file that was not opened.

@@ -81,6 +81,7 @@ Thtm1::Thtm1(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::Thtm1>())
     buildButtonRow();
     buildPopupMenus();
     re1->OnChange(this, [this] { re1Change(); });
+    re1->OnFilesDropped(this, [this](const QStringList& files) { re1FilesDropped(files); });
 
     sd1.OverwritePrompt = true;
 }
@@ -130,6 +131,16 @@ void Thtm1::N16Click() {
     if (!od1.Execute(this)) {
         return;
     }
+    OpenChosenFile();
+}
+
+// The first file is opened as Open opens the file chosen in its dialog.
+void Thtm1::re1FilesDropped(const QStringList& files) {
+    od1.FileName = files.first();
+    OpenChosenFile();
+}
+
+void Thtm1::OpenChosenFile() {
     if (!re1->Lines().LoadFromFile(od1.FileName)) {
         return;
     }

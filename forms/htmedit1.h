@@ -56,6 +56,7 @@ public:
     void N10Click();
     void N14Click();
     void re1Change();
+    void re1FilesDropped(const QStringList& files);
 
     // Appends the snippet of a button or popup menu item, after asking for its value if it
     // needs one.
@@ -66,6 +67,7 @@ protected:
     void FormActivate() override;
 
 private:
+    void OpenChosenFile();
     void buildButtonRow();
     void buildPopupMenus();
     void appendImage(const quillon::Snippet& snippet);

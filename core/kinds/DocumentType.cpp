@@ -3,6 +3,7 @@
 #include "core/kinds/Captions.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace quillon {
 namespace {
@@ -42,6 +43,29 @@ std::vector<std::string> splitPatterns(std::string_view patterns) {
     return result;
 }
 
+bool endsWithIgnoringCase(std::string_view text, std::string_view ending) {
+    if (ending.size() > text.size()) {
+        return false;
+    }
+    const std::string_view tail = text.substr(text.size() - ending.size());
+    return std::equal(tail.begin(), tail.end(), ending.begin(), ending.end(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) ==
+               std::tolower(static_cast<unsigned char>(b));
+    });
+}
+
+// A pattern "*.ext" against the last part of a path.
+bool matchesExtension(std::string_view pattern, std::string_view fileName) {
+    if (!pattern.starts_with("*.") || pattern.find_first_of("*?", 1) != std::string_view::npos) {
+        return false;
+    }
+    const std::size_t slash = fileName.rfind('/');
+    const std::string_view name =
+        slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
+    // ".asm" alone is a hidden file's name, not an extension.
+    return name.size() > pattern.size() - 1 && endsWithIgnoringCase(name, pattern.substr(1));
+}
+
 } // namespace
 
 const std::array<DocumentType, 8>& documentTypes() {
@@ -66,6 +90,18 @@ const DocumentType& kindOfEntry(std::string_view saveFilter, int entryIndex) {
         return documentTypeAt(entryIndex);
     }
     return documentTypeAt(allFilesIndex);
+}
+
+int openEntryOf(std::string_view fileName) {
+    const std::vector<FilterEntry> entries = parseFilter(filters::openFilter);
+    for (std::size_t entry = 0; entry < entries.size(); ++entry) {
+        for (const std::string& pattern : entries[entry].patterns) {
+            if (matchesExtension(pattern, fileName)) {
+                return static_cast<int>(entry) + 1;
+            }
+        }
+    }
+    return allFilesIndex;
 }
 
 std::vector<FilterEntry> parseFilter(std::string_view filter) {

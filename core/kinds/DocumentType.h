@@ -70,6 +70,11 @@ const DocumentType& documentTypeAt(int index);
 // and any entry of an unknown list that does not have 8 entries, gives row 8.
 const DocumentType& kindOfEntry(std::string_view saveFilter, int entryIndex);
 
+// The entry of the main window's open list whose patterns name a file like this one, its
+// extension compared without regard to case (PROG.ASM is an assembler source); allFilesIndex
+// when no kind's entry does.
+int openEntryOf(std::string_view fileName);
+
 struct FilterEntry {
     std::string label;
     std::vector<std::string> patterns;

@@ -7,6 +7,7 @@
 #include "platform/richtext/RichClipboard.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
@@ -14,6 +15,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QUrl>
 
 namespace quillon {
 
@@ -193,6 +195,67 @@ void TRichEdit::insertFromMimeData(const QMimeData* source) {
     insertEditorText(cursor, text, typingFormatAt(cursor));
     setTextCursor(cursor);
     ensureCursorVisible();
+}
+
+QStringList TRichEdit::droppedFiles(const QDropEvent& event) const {
+    QStringList files;
+    if (filesDroppedContext_ == nullptr || event.mimeData() == nullptr) {
+        return files;
+    }
+    for (const QUrl& url : event.mimeData()->urls()) {
+        if (url.isLocalFile()) {
+            files << url.toLocalFile();
+        }
+    }
+    return files;
+}
+
+namespace {
+
+// A drop of files takes a copy, or a link, never a move: a move would let the program the files
+// come from delete them once they are "moved" here.
+bool acceptWithoutMoving(QDropEvent& event) {
+    for (const Qt::DropAction action : {Qt::CopyAction, Qt::LinkAction}) {
+        if (event.possibleActions().testFlag(action)) {
+            event.setDropAction(action);
+            event.accept();
+            return true;
+        }
+    }
+    event.ignore();
+    return false;
+}
+
+} // namespace
+
+void TRichEdit::dragEnterEvent(QDragEnterEvent* event) {
+    if (droppedFiles(*event).isEmpty()) {
+        QPlainTextEdit::dragEnterEvent(event);
+        return;
+    }
+    acceptWithoutMoving(*event);
+}
+
+void TRichEdit::dragMoveEvent(QDragMoveEvent* event) {
+    // Files go to no place in the text, so no drop caret follows the mouse.
+    if (droppedFiles(*event).isEmpty()) {
+        QPlainTextEdit::dragMoveEvent(event);
+        return;
+    }
+    acceptWithoutMoving(*event);
+}
+
+void TRichEdit::dropEvent(QDropEvent* event) {
+    const QStringList files = droppedFiles(*event);
+    if (files.isEmpty()) {
+        QPlainTextEdit::dropEvent(event);
+        return;
+    }
+    if (acceptWithoutMoving(*event)) {
+        QMetaObject::invokeMethod(
+            filesDroppedContext_, [handler = filesDropped_, files] { handler(files); },
+            Qt::QueuedConnection);
+    }
 }
 
 void toggleWordWrap(QAction& item, TRichEdit& editor) {

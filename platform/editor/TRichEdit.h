@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -102,6 +104,15 @@ public:
                 std::move(handler));
     }
 
+    // Runs `handler` through the application's guard with the local files of each drop that
+    // brings some, for as long as `context` lives; the files' names are then not inserted. It
+    // runs once the drop is over, so that it may ask questions while the program that the files
+    // came from goes on. Text dragged within or between editors is moved or copied as before.
+    template <typename Handler> void OnFilesDropped(QObject* context, Handler handler) {
+        filesDroppedContext_ = context;
+        filesDropped_ = [handler](const QStringList& files) { guard([&] { handler(files); }); };
+    }
+
     // The caret, the document and the view, which the forms and tests read and place.
     using QPlainTextEdit::cursorRect;
     using QPlainTextEdit::document;
@@ -118,16 +129,23 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
     int room() const;
+    // The local files a drag brings, when a handler takes them; empty otherwise.
+    QStringList droppedFiles(const QDropEvent& event) const;
 
     bool plainText_ = true;
     int maxLength_ = 0;
     TextEncoding plainEncoding_ = TextEncoding::Utf8;
     RichEditLines lines_{*this};
+    QPointer<QObject> filesDroppedContext_;
+    std::function<void(const QStringList&)> filesDropped_;
 };
 
 // The WordWrap menu rule: a checked item switches wrapping off and is unchecked; an unchecked

@@ -209,6 +209,31 @@ TEST(DocumentTypes, IndicesOutsideTheTableGiveAllFiles) {
     }
 }
 
+TEST(OpenEntryOf, AFileNameGetsTheEntryItsExtensionMatches) {
+    const std::pair<std::string_view, int> cases[] = {
+        {"/home/me/PROG.asm", 1},
+        {"/home/me/PROG.ASM", 1},
+        {"unit.pas", 2},
+        {"game.Bas", 3},
+        {"/src/main.c", 4},
+        {"page.htm", 5},
+        {"/www/index.HTML", 5},
+        {"notes.txt", 6},
+        {"letter.rtf", 7},
+        // Only the last extension counts, and only of the name, not of a folder.
+        {"archive.c.gz", 8},
+        {"/home/me/prog.c/readme", 8},
+        {"prog.cpp", 8},
+        {"Makefile", 8},
+        {".asm", 8},
+        {"/home/me/.c", 8},
+        {"", 8},
+    };
+    for (const auto& [name, entry] : cases) {
+        EXPECT_EQ(openEntryOf(name), entry) << name;
+    }
+}
+
 TEST(CompilerSubmenus, RadioChoicesEnableTheirSubmenu) {
     EXPECT_EQ(compilerChoiceSubmenu(0), CompilerSubmenu::Asembler1);
     EXPECT_EQ(compilerChoiceSubmenu(1), CompilerSubmenu::C1);
