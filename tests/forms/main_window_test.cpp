@@ -127,7 +127,7 @@ private slots:
         QVERIFY(!Form1->isVisible());
     }
 
-    void compileItemsWithoutActionDoNothing() {
+    void compileWithNoCompilerStoredDoesNothing() {
         ProgramUnderTest program;
         Form1->item("C1")->setEnabled(true);
         const QString before = Form1->re1->Text();
