@@ -160,9 +160,15 @@ LineState colourHtml(std::u16string_view text, LineState state, std::vector<Span
             } else if (c == u'>' || c == u'<') {
                 mode = Tag;
             } else {
-                scan.skipWhile([](char16_t d) { return !isBlank(d) && d != u'>'; });
-                scan.mark(start, Token::String);
-                mode = Tag;
+                scan.skipWhile([](char16_t d) { return !isBlank(d) && d != u'>' && d != u'='; });
+                // In `bgcolor= link=`, a template still to be filled in, link is the next
+                // attribute rather than bgcolor's value.
+                const bool attribute = scan.peek() == u'=';
+                scan.mark(start, attribute ? Token::Attribute : Token::String);
+                mode = attribute ? AfterEquals : Tag;
+                if (attribute) {
+                    scan.advance();
+                }
             }
             break;
         case Value: {
