@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/syntax/Colouring.h"
 #include "core/syntax/Scanner.h"
+#include "core/syntax/Tokens.h"
 
 // Each language's scanner and tables of words, behind colourText and endLine.
 namespace quillon::syntax::detail {

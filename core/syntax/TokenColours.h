@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/syntax/Colouring.h"
+#include "core/syntax/Tokens.h"
 
 #include <cstdint>
 
