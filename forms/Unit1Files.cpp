@@ -2,6 +2,7 @@
 #include "core/kinds/Captions.h"
 #include "core/kinds/DocumentType.h"
 #include "core/kinds/KindEntries.h"
+#include "core/syntax/SourceLanguage.h"
 #include "forms/Globals.h"
 #include "forms/Unit1.h"
 #include "forms/htmedit1.h"
@@ -24,6 +25,7 @@ QString namedCaption(const QString& fileName) {
 void TForm1::New1Click() {
     SetSaveMode(quillon::SaveMode::Plain);
     re1->Clear();
+    re1->SetSourceLanguage(quillon::syntax::Language::None);
     currentFile.clear();
     new_->Show();
     setWindowTitle(quillon::toQString(quillon::captions::untitled));
@@ -101,6 +103,8 @@ void TForm1::OpenChosenFile() {
     }
     setWindowTitle(namedCaption(od1.FileName));
     currentFile = od1.FileName;
+    re1->SetSourceLanguage(
+        quillon::syntax::languageOfDocument(kind.index, quillon::toUtf8String(od1.FileName)));
     od1.FilterIndex = quillon::allFilesIndex;
 }
 
@@ -131,4 +135,6 @@ void TForm1::SaveAs1Click() {
     }
     setWindowTitle(namedCaption(sd1.FileName));
     currentFile = sd1.FileName;
+    re1->SetSourceLanguage(
+        quillon::syntax::languageOfDocument(kind.index, quillon::toUtf8String(sd1.FileName)));
 }

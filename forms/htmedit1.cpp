@@ -72,6 +72,7 @@ Thtm1::Thtm1(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::Thtm1>())
     re1 = ui->re1;
     re1->SetFont(terminalFont());
     re1->SetPlainText(true);
+    re1->SetSourceLanguage(quillon::syntax::Language::Html);
     re1->SetWordWrap(false);
     re1->SetMaxLength(editorMaxLength);
 

@@ -3,12 +3,14 @@
 #include "core/Messages.h"
 #include "core/kinds/DocumentType.h"
 #include "core/kinds/KindEntries.h"
+#include "core/syntax/SourceLanguage.h"
 #include "forms/Globals.h"
 #include "forms/Unit1.h"
 #include "forms/htmedit1.h"
 #include "platform/application/Application.h"
 #include "platform/base/QtStrings.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/editor/TRichEdit.h"
 #include "platform/windows/TImage.h"
 #include "platform/windows/TPanel.h"
 #include "platform/windows/WindowFrame.h"
@@ -60,6 +62,7 @@ void Tnew::pick(const quillon::DocumentType& kind) {
     Form1->currentFile.clear();
     Form1->sd1.Filter = quillon::toQString(kind.narrowedSaveFilter);
     Form1->ApplyCompilerSubmenus(kind.submenu);
+    Form1->re1->SetSourceLanguage(quillon::syntax::languageOfKind(kind.index));
     Form1->Save1->setEnabled(false);
     Form1->Undo1->setEnabled(false);
 }

@@ -131,6 +131,7 @@ choose_from_context_menu() {
 
 # Where the windows' controls are, in window coordinates.
 assembler_icon=(129 32)
+c_icon=(129 96)
 edit_menu_title=(51 9)
 general_close_button=(301 92)
 tasm_path_field=(132 42)
@@ -247,3 +248,24 @@ done
 capture "$output" output-window.png
 rm -rf "$pictures_folder"
 flock -u 9
+
+# A C source, coloured as its kind: File -> New and the C icon. The output window is below the
+# main window, clear of it.
+focus "$main"
+keys ctrl+n
+chooser=$(wait_window "New")
+click "$chooser" "${c_icon[@]}"
+main=$(wait_window "Quillon - Untitled.c")
+focus "$main"
+for line in "#include <stdio.h>" "" "/* Says how many arguments it was given. */" \
+  "int main(int argc, char *argv[])" "{" "    printf(\"%d arguments\\n\", argc - 1);" \
+  "    return 0; // success"; do
+  type_text "$line"
+  keys Return
+done
+type_text "}"
+capture "$main" coloured-source.png
+# Ended from its menu, so that it has written its unsaved text before the folders go.
+focus "$main"
+keys alt+F4
+wait_exit

@@ -3,7 +3,9 @@
 #include "core/composer/AppendRule.h"
 #include "platform/base/QtStrings.h"
 #include "platform/editor/EditorText.h"
+#include "platform/editor/SourceColouring.h"
 #include "platform/richtext/IslandTyping.h"
+#include "platform/richtext/ParagraphLayout.h"
 #include "platform/richtext/RichClipboard.h"
 
 #include <QApplication>
@@ -37,6 +39,10 @@ QString toEditorParagraphs(const QString& text) {
 }
 
 TRichEdit::TRichEdit(QWidget* parent) : QPlainTextEdit(parent) {
+    // Laid out as every document the editor loads is, so that it can be coloured.
+    auto* initial = new QTextDocument(this);
+    initial->setDocumentLayout(new ParagraphLayout(initial));
+    setDocument(initial);
     setTabChangesFocus(true);
     setLineWrapMode(WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -44,6 +50,24 @@ TRichEdit::TRichEdit(QWidget* parent) : QPlainTextEdit(parent) {
     keepPieceBoundariesOutOfReach(*this);
     selectOneLineOnTripleClick(*this);
     keepIslandsOutOfTyping(*this);
+}
+
+void TRichEdit::SetPlainText(bool plain) {
+    plainText_ = plain;
+    applyColouring();
+}
+
+void TRichEdit::SetSourceLanguage(syntax::Language language) {
+    language_ = language;
+    applyColouring();
+}
+
+void TRichEdit::applyColouring() {
+    const syntax::Language shown = plainText_ ? language_ : syntax::Language::None;
+    SourceColouring* colouring = SourceColouring::of(*document());
+    if (colouring != nullptr) {
+        colouring->setLanguage(shown);
+    }
 }
 
 QString TRichEdit::Text() const {
@@ -136,6 +160,7 @@ void TRichEdit::fillNewDocument(std::unique_ptr<QTextDocument> newDocument,
     }
     // The fill moved the caret along with its text.
     setTextCursor(QTextCursor(document()));
+    applyColouring();
     emit textChanged();
 }
 

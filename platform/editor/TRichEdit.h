@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/syntax/Tokens.h"
 #include "core/text/PlainText.h"
 #include "platform/base/HandlerGuard.h"
 
@@ -54,7 +55,12 @@ public:
     // Plain mode reads and writes files as plain text, rich mode as RTF. Switching changes
     // nothing that is shown.
     bool PlainText() const { return plainText_; }
-    void SetPlainText(bool plain) { plainText_ = plain; }
+    void SetPlainText(bool plain);
+
+    // The language the text is coloured as, in plain mode only: the colours are for display
+    // and change nothing else.
+    syntax::Language SourceLanguage() const { return language_; }
+    void SetSourceLanguage(syntax::Language language);
 
     QString Text() const;
     // Replaces the whole text; the same text again changes nothing and raises no change.
@@ -139,10 +145,13 @@ private:
     int room() const;
     // The local files a drag brings, when a handler takes them; empty otherwise.
     QStringList droppedFiles(const QDropEvent& event) const;
+    // Colours the document shown as the language in plain mode, and not at all in rich mode.
+    void applyColouring();
 
     bool plainText_ = true;
     int maxLength_ = 0;
     TextEncoding plainEncoding_ = TextEncoding::Utf8;
+    syntax::Language language_ = syntax::Language::None;
     RichEditLines lines_{*this};
     QPointer<QObject> filesDroppedContext_;
     std::function<void(const QStringList&)> filesDropped_;

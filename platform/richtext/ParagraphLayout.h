@@ -1,23 +1,61 @@
 #pragma once
 
+#include <QList>
 #include <QPlainTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <memory>
+#include <optional>
+#include <utility>
 
 namespace quillon {
+
+// What the layout asks of whatever decorates its blocks with formats of their own (the colours
+// of a source).
+class BlockDecoration {
+public:
+    virtual ~BlockDecoration() = default;
+    // Before a block is measured or laid out; not while the document reports a change.
+    virtual void prepare(const QTextBlock& block) = 0;
+    // After the document changed: `added` characters from `from` on replace `removed` ones.
+    virtual void changed(int from, int removed, int added) = 0;
+};
 
 // The plain text editor's layout, with each block laid out by its own paragraph format as a word
 // processor shows it: its alignment (left, centre, right, justified when the text wraps) and its
 // left, right and first-line indents (a negative first-line indent hangs, as list items do).
 // Blocks with the plain format are laid out as the plain layout does, at no extra cost.
 class ParagraphLayout final : public QPlainTextDocumentLayout {
+    Q_OBJECT
 
 public:
     explicit ParagraphLayout(QTextDocument* document);
+    ~ParagraphLayout() override;
 
     QRectF blockBoundingRect(const QTextBlock& block) const override;
+
+    BlockDecoration* decoration() const { return decoration_.get(); }
+    void setDecoration(std::unique_ptr<BlockDecoration> decoration);
+
+    // Draws the block with `formats` over those of its text, as colours that are no part of
+    // the document: the document counts no change for them.
+    void setAdditionalFormats(const QTextBlock& block,
+                              const QList<QTextLayout::FormatRange>& formats);
+
+protected:
+    void documentChanged(int from, int removed, int added) override;
 
 private:
     bool laidOutAsParagraph(const QTextBlock& block) const;
     void layOutParagraph(const QTextBlock& block) const;
+
+    std::unique_ptr<BlockDecoration> decoration_;
+    bool changing_ = false; // within documentChanged
+    // A changed block and its rectangle before the change, while the plain layout takes the change.
+    mutable std::optional<std::pair<QTextBlock, QRectF>> rectBeforeChange_;
+    // The block whose formats were just set, which the document reports as changed.
+    int settlingFrom_ = -1;
+    int settlingLength_ = 0;
 };
 
 } // namespace quillon

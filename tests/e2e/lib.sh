@@ -14,6 +14,12 @@ window_manager_pid=""
 cleanup() {
   if [ -n "$quillon_pid" ] && kill -0 "$quillon_pid" 2>/dev/null; then
     kill "$quillon_pid" 2>/dev/null || true
+    # Ended by a signal it writes its unsaved text into $work: removing $work meanwhile fails.
+    local waited
+    for waited in $(seq 50); do
+      kill -0 "$quillon_pid" 2>/dev/null || break
+      sleep 0.1
+    done
   fi
   if [ -n "$window_manager_pid" ] && kill -0 "$window_manager_pid" 2>/dev/null; then
     kill "$window_manager_pid" 2>/dev/null || true
