@@ -42,6 +42,7 @@ private:
     enum class RowKind { Command, Dropped, Output, Pending, End };
 
     static Line lineFrom(std::string text);
+    static QString descriptionOf(const Line& line);
     int firstOutputRow() const { return droppedShown_ ? 2 : 1; }
     int pendingRow() const { return firstOutputRow() + static_cast<int>(lines_.size()); }
     RowKind kindOf(int row, const Line** line) const;
