@@ -113,6 +113,8 @@ int TToolOutput::addRun(std::unique_ptr<quillon::ToolRun> run) {
         removeFinishedRuns(runs_.size() - maxRuns + 1);
     }
     auto* view = new QListView;
+    view->setObjectName(QStringLiteral("RunLines"));
+    view->setAccessibleName(tabTitleOf(*run));
     auto* model = new ToolOutputModel(commandLineOf(*run), view);
     view->setModel(model);
     view->setUniformItemSizes(true);
@@ -121,6 +123,8 @@ int TToolOutput::addRun(std::unique_ptr<quillon::ToolRun> run) {
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     addCopyPopup(view);
     const int tab = Runs->addTab(view, tabTitleOf(*run));
+    // Tab goes from the tabs to the lines, then to the buttons below them.
+    QWidget::setTabOrder(Runs, view);
     quillon::ToolRun* tool = run.get();
     runs_.push_back({std::move(run), model, view});
 

@@ -135,6 +135,20 @@ void ToolOutputModel::setNote(const QString& note) {
     }
 }
 
+// What the colour and the underline of a line tell those who see them.
+QString ToolOutputModel::descriptionOf(const Line& line) {
+    QStringList parts;
+    if (line.severity == quillon::MessageSeverity::Error) {
+        parts << QStringLiteral("Error.");
+    } else if (line.severity == quillon::MessageSeverity::Warning) {
+        parts << QStringLiteral("Warning.");
+    }
+    if (line.message) {
+        parts << QStringLiteral("Press Enter to go to line %1.").arg(line.message->line);
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
 int ToolOutputModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid()) {
         return 0;
@@ -211,6 +225,8 @@ QVariant ToolOutputModel::data(const QModelIndex& index, int role) const {
         font.setUnderline(line != nullptr && line->message.has_value());
         return font;
     }
+    case Qt::AccessibleDescriptionRole:
+        return line != nullptr ? descriptionOf(*line) : QString();
     case Qt::ToolTipRole:
         // The whole line, which the view cuts at its width.
         if (line != nullptr && line->message) {

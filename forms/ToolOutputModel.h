@@ -45,6 +45,7 @@ private:
     enum class RowKind { Command, Dropped, Output, Pending, End, Note };
 
     static Line lineFrom(std::string text);
+    static QString descriptionOf(const Line& line);
     int firstOutputRow() const { return droppedShown_ ? 2 : 1; }
     int pendingRow() const { return firstOutputRow() + static_cast<int>(lines_.size()); }
     RowKind kindOf(int row, const Line** line) const;

@@ -73,6 +73,8 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::TForm1>
     setFont(quillon::fontOf(QStringLiteral("MS Sans Serif"), -11));
     re1->SetFont(quillon::fontOf(QStringLiteral("System"), -17, true));
     re1->SetText(QStringLiteral("\r\n"));
+    // No label stands beside the editor; a screen reader calls it by this name.
+    re1->widget()->setAccessibleName(QStringLiteral("Document"));
     quillon::buildMenus<TForm1>(this, menuBar(), mainMenu);
     quillon::setFormMenuBar(this, menuBar());
     WordWrap1->setCheckable(true);

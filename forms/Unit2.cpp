@@ -60,6 +60,8 @@ TForm2::TForm2(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::TForm2>
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));
     Memo1->setPalette(palette);
 
+    // Return presses OK, the default button; Escape closes the window as its close box does.
+    SetClosedByEscape();
     quillon::onEvent(BitBtn1, &QPushButton::clicked, this,
                      [this] { closeModal(quillon::ModalResult::Ok); });
 }

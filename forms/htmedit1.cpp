@@ -75,6 +75,8 @@ Thtm1::Thtm1(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::Thtm1>())
     re1->SetSourceLanguage(quillon::syntax::Language::Html);
     re1->SetWordWrap(false);
     re1->SetMaxLength(editorMaxLength);
+    // No label stands beside the editor; a screen reader calls it by this name.
+    re1->widget()->setAccessibleName(QStringLiteral("HTML source"));
 
     quillon::buildMenus<Thtm1>(this, menuBar(), composerMenu);
     quillon::setFormMenuBar(this, menuBar());

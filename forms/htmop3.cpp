@@ -25,6 +25,8 @@ TForm3::TForm3(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::TForm3>
     setFont(quillon::fontOf(QStringLiteral("MS Sans Serif"), -11));
     ui->GroupBox1->setTitle(saveToFolderCaption);
     ui->Button2->setText(saveToFolderCaption);
+    // The field stands in the frame but is not its child, so it is named by the frame's caption.
+    ui->Edit1->setAccessibleName(saveToFolderCaption);
     ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     fd2.Font = quillon::fontOf(QStringLiteral("MS Sans Serif"), -11);
@@ -32,6 +34,7 @@ TForm3::TForm3(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::TForm3>
     quillon::onEvent(ui->Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     quillon::onEvent(ui->BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     quillon::onEvent(ui->BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    SetCancelButton(ui->BitBtn2);
 }
 
 TForm3::~TForm3() = default;

@@ -16,7 +16,6 @@
 #include "platform/windows/WindowFrame.h"
 #include "ui_nov1.h"
 
-#include <QKeyEvent>
 #include <QScreen>
 #include <string_view>
 #include <utility>
@@ -42,18 +41,11 @@ Tnew::Tnew(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::Tnew>()) {
                          [this, handler = handler] { (this->*handler)(); });
     }
     quillon::onEvent(ui->BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    // Esc presses Cancel, wherever the keyboard is in the chooser.
+    SetCancelButton(ui->BitBtn1);
 }
 
 Tnew::~Tnew() = default;
-
-void Tnew::keyPressEvent(QKeyEvent* event) {
-    // Esc presses the Cancel button, wherever the focus is in the chooser.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        ui->BitBtn1->click();
-        return;
-    }
-    TForm::keyPressEvent(event);
-}
 
 void Tnew::pick(const quillon::DocumentType& kind) {
     Form1->SetSaveMode(kind.saveMode.value_or(quillon::SaveMode::Plain));

@@ -30,9 +30,6 @@ public:
     void Image7Click();
     void BitBtn1Click();
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void pick(const quillon::DocumentType& kind);
 

@@ -6,6 +6,8 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
+#include <QPushButton>
 
 namespace quillon {
 
@@ -99,6 +101,51 @@ void TForm::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange) {
         Application::instance().guard([this] { FormResize(); });
     }
+}
+
+void TForm::SetCancelButton(QAbstractButton* button) {
+    cancelButton_ = button;
+}
+
+QPushButton* TForm::buttonForReturn() const {
+    // A push button that has the keyboard and is not the default one leaves Return to its form.
+    if (auto* focused = qobject_cast<QPushButton*>(focusWidget()); focused != nullptr) {
+        return focused->isEnabled() ? focused : nullptr;
+    }
+    const auto buttons = findChildren<QPushButton*>();
+    for (QPushButton* button : buttons) {
+        if (button->isDefault() && button->window() == this && button->isVisible() &&
+            button->isEnabled()) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+// Only keys that the control with the keyboard did not take come here: an editor keeps Return
+// for its line breaks.
+void TForm::keyPressEvent(QKeyEvent* event) {
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        if (QPushButton* button = buttonForReturn()) {
+            event->accept();
+            button->click();
+            return;
+        }
+    }
+    if (plain && event->key() == Qt::Key_Escape) {
+        if (cancelButton_ != nullptr && cancelButton_->isEnabled()) {
+            event->accept();
+            cancelButton_->click();
+            return;
+        }
+        if (closedByEscape_) {
+            event->accept();
+            close();
+            return;
+        }
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 } // namespace quillon

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
+
+class QAbstractButton;
+class QPushButton;
 
 namespace quillon {
 
@@ -23,6 +27,13 @@ public:
     // Shows the form modally and returns when it is hidden again.
     ModalResult ShowModal();
 
+    // The keys of a dialog, for a key the control that has it leaves alone: Return and Enter
+    // press the push button that has the keyboard, or else the form's default push button (an
+    // OK button); Escape presses the cancel button, or closes a form closed by Escape as its
+    // close box does.
+    void SetCancelButton(QAbstractButton* button);
+    void SetClosedByEscape() { closedByEscape_ = true; }
+
 signals:
     void hidden();
 
@@ -40,12 +51,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool isOwnWindow(const QWidget* window) const;
+    QPushButton* buttonForReturn() const;
 
     ModalResult modalResult_ = ModalResult::None;
     bool activationPending_ = false;
+    QPointer<QAbstractButton> cancelButton_;
+    bool closedByEscape_ = false;
 };
 
 } // namespace quillon

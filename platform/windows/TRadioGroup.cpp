@@ -33,7 +33,30 @@ void TRadioGroup::setItems(const QStringList& items) {
         buttons_.push_back(button);
         button->show();
     }
+    chainItemsAfterGroup();
     placeButtons();
+}
+
+// A new item joins the end of its window's tab chain; the items are moved to follow the group, so
+// that Tab reaches them where the group stands. Qt moves a control in the chain only to follow
+// one that takes the keyboard, which the group does not: it does for that while.
+void TRadioGroup::chainItemsAfterGroup() {
+    const Qt::FocusPolicy own = focusPolicy();
+    setFocusPolicy(Qt::TabFocus);
+    QWidget* previous = this;
+    for (QRadioButton* button : buttons_) {
+        setTabOrder(previous, button);
+        previous = button;
+    }
+    setFocusPolicy(own);
+}
+
+// As in a dialog of the system, Tab stops at the chosen item; the arrow keys move between items.
+void TRadioGroup::keepTabStopOnChosenItem() {
+    for (std::size_t index = 0; index < buttons_.size(); ++index) {
+        const bool stop = itemIndex_ < 0 || static_cast<int>(index) == itemIndex_;
+        buttons_[index]->setFocusPolicy(stop ? Qt::StrongFocus : Qt::ClickFocus);
+    }
 }
 
 void TRadioGroup::SetItemIndex(int index) {
@@ -57,6 +80,7 @@ void TRadioGroup::selected(int index) {
         return;
     }
     itemIndex_ = index;
+    keepTabStopOnChosenItem();
     if (!settingIndex_) {
         emit OnClick();
     }

@@ -37,6 +37,8 @@ protected:
 
 private:
     void placeButtons();
+    void chainItemsAfterGroup();
+    void keepTabStopOnChosenItem();
     void selected(int index);
 
     QStringList items_;
