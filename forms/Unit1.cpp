@@ -3,6 +3,7 @@
 #include "core/kinds/Captions.h"
 #include "forms/Globals.h"
 #include "platform/base/QtStrings.h"
+#include "platform/editor/EditorZoom.h"
 #include "platform/editor/TRichEdit.h"
 #include "platform/menus/Menus.h"
 #include "platform/settings/TRegistry.h"
@@ -80,6 +81,8 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::TForm1>
     WordWrap1->setCheckable(true);
     re1->OnChange(this, [this] { re1Change(); });
     re1->OnFilesDropped(this, [this](const QStringList& files) { re1FilesDropped(files); });
+    // Zoom, on keys no menu item claims.
+    quillon::zoomWithKeysAndWheel(*this, *re1);
 
     const auto openFilter = quillon::toQString(quillon::filters::openFilter);
     od1.Filter = openFilter;

@@ -6,6 +6,7 @@
 #include "forms/Globals.h"
 #include "forms/htmop3.h"
 #include "platform/base/QtStrings.h"
+#include "platform/editor/EditorZoom.h"
 #include "platform/editor/TRichEdit.h"
 #include "platform/menus/Menus.h"
 #include "platform/windows/WindowFrame.h"
@@ -85,6 +86,8 @@ Thtm1::Thtm1(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::Thtm1>())
     buildPopupMenus();
     re1->OnChange(this, [this] { re1Change(); });
     re1->OnFilesDropped(this, [this](const QStringList& files) { re1FilesDropped(files); });
+    // Zoom, on keys no menu item claims.
+    quillon::zoomWithKeysAndWheel(*this, *re1);
 
     sd1.OverwritePrompt = true;
 }

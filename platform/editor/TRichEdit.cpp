@@ -8,6 +8,7 @@
 #include "platform/richtext/ParagraphLayout.h"
 #include "platform/richtext/RichClipboard.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -18,6 +19,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
+#include <algorithm>
 
 namespace quillon {
 
@@ -38,7 +40,7 @@ QString toEditorParagraphs(const QString& text) {
     return paragraphs;
 }
 
-TRichEdit::TRichEdit(QWidget* parent) : QPlainTextEdit(parent) {
+TRichEdit::TRichEdit(QWidget* parent) : QPlainTextEdit(parent), font_(font()) {
     // Laid out as every document the editor loads is, so that it can be coloured.
     auto* initial = new QTextDocument(this);
     initial->setDocumentLayout(new ParagraphLayout(initial));
@@ -113,8 +115,37 @@ void TRichEdit::Undo() {
 }
 
 void TRichEdit::SetFont(const QFont& newFont) {
-    setFont(newFont);
-    document()->setDefaultFont(newFont);
+    font_ = newFont;
+    showFont();
+}
+
+void TRichEdit::SetZoom(int step) {
+    const int kept = std::clamp(step, smallestZoomStep, largestZoomStep);
+    if (kept != zoomStep_) {
+        zoomStep_ = kept;
+        showFont();
+    }
+}
+
+// Sizes in pixels grow by the zoom's factor, the widget's own font among them; sizes in points,
+// which rich text has, grow with the screen the layout measures them on.
+void TRichEdit::showFont() {
+    const double factor = zoomFactor(zoomStep_);
+    const std::unique_ptr<GrownScreen> previous = std::move(zoomScreen_);
+    if (factor != 1.0) {
+        zoomScreen_ = std::make_unique<GrownScreen>(*widget(), factor);
+    }
+    measureOnZoomScreen(*document());
+    const QFont shown = grownFont(font_, factor);
+    setFont(shown);
+    // Lays the text out again, on the new screen too, without raising a change.
+    document()->setDefaultFont(shown);
+}
+
+void TRichEdit::measureOnZoomScreen(QTextDocument& shown) {
+    if (QAbstractTextDocumentLayout* layout = shown.documentLayout()) {
+        layout->setPaintDevice(zoomScreen_.get());
+    }
 }
 
 void TRichEdit::SetWordWrap(bool wrap) {
@@ -138,6 +169,7 @@ void TRichEdit::fillNewDocument(std::unique_ptr<QTextDocument> newDocument,
     const auto show = [this](QTextDocument* shown) {
         shown->setParent(this);
         setDocument(shown);
+        measureOnZoomScreen(*shown);
         shown->setDefaultFont(font());
     };
 

@@ -3,6 +3,7 @@
 #include "core/syntax/Tokens.h"
 #include "core/text/PlainText.h"
 #include "platform/base/HandlerGuard.h"
+#include "platform/editor/TextZoom.h"
 
 #include <QAction>
 #include <QPlainTextEdit>
@@ -74,8 +75,13 @@ public:
     void PasteFromClipboard();
     void Undo();
 
-    QFont Font() const { return font(); }
+    QFont Font() const { return font_; }
     void SetFont(const QFont& font);
+
+    // How large the text is shown, as a step of TextZoom.h's table: a view only, which changes
+    // nothing the editor holds or writes, Font() included.
+    int Zoom() const { return zoomStep_; }
+    void SetZoom(int step);
 
     bool WordWrap() const { return lineWrapMode() != NoWrap; }
     // Switching re-creates the control: the text stays, the undo history is lost.
@@ -147,8 +153,15 @@ private:
     QStringList droppedFiles(const QDropEvent& event) const;
     // Colours the document shown as the language in plain mode, and not at all in rich mode.
     void applyColouring();
+    // Shows the text in Font() at the zoom's size.
+    void showFont();
+    // Lets the document's layout measure sizes in points on the zoom's screen.
+    void measureOnZoomScreen(QTextDocument& document);
 
     bool plainText_ = true;
+    QFont font_;
+    int zoomStep_ = 0;
+    std::unique_ptr<GrownScreen> zoomScreen_;
     int maxLength_ = 0;
     TextEncoding plainEncoding_ = TextEncoding::Utf8;
     syntax::Language language_ = syntax::Language::None;
