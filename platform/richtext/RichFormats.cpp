@@ -232,6 +232,10 @@ QString shownTextOf(const Island& island, const QString& lineBreak) {
     return text;
 }
 
+bool inSameField(const QTextFormat& a, const QTextFormat& b) {
+    return a.property(fieldProperty) == b.property(fieldProperty);
+}
+
 QTextCharFormat typingFormat(QTextCharFormat before, const QTextCharFormat& after) {
     if (before.objectType() == islandObjectType) {
         before.clearProperty(QTextFormat::ObjectType);

@@ -46,6 +46,10 @@ std::shared_ptr<const Island> islandOf(const QTextFormat& format);
 // nothing for most islands.
 QString shownTextOf(const Island& island, const QString& lineBreak);
 
+// Whether two characters are both in the text of one field (a link's), or both in no field's: a
+// search's match never goes from one to the other, so that what replaces it stays where it was.
+bool inSameField(const QTextFormat& a, const QTextFormat& b);
+
 // The format text typed at a caret takes, from the format of the character before it
 // (`before`) and of the one after it (`after`): never an island, and outside a field (a link)
 // when the caret is at the field's end.
