@@ -6,6 +6,7 @@
 #include "platform/editor/EditorZoom.h"
 #include "platform/editor/TRichEdit.h"
 #include "platform/menus/Menus.h"
+#include "platform/search/EditorSearch.h"
 #include "platform/settings/TRegistry.h"
 #include "platform/windows/WindowFrame.h"
 #include "ui_Unit1.h"
@@ -81,7 +82,8 @@ TForm1::TForm1(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::TForm1>
     WordWrap1->setCheckable(true);
     re1->OnChange(this, [this] { re1Change(); });
     re1->OnFilesDropped(this, [this](const QStringList& files) { re1FilesDropped(files); });
-    // Zoom, on keys no menu item claims.
+    // Find, replace, go to line and zoom, on keys no menu item claims.
+    new quillon::EditorSearch(*this, *re1);
     quillon::zoomWithKeysAndWheel(*this, *re1);
 
     const auto openFilter = quillon::toQString(quillon::filters::openFilter);

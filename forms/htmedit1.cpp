@@ -9,6 +9,7 @@
 #include "platform/editor/EditorZoom.h"
 #include "platform/editor/TRichEdit.h"
 #include "platform/menus/Menus.h"
+#include "platform/search/EditorSearch.h"
 #include "platform/windows/WindowFrame.h"
 #include "ui_htmedit1.h"
 
@@ -86,7 +87,8 @@ Thtm1::Thtm1(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::Thtm1>())
     buildPopupMenus();
     re1->OnChange(this, [this] { re1Change(); });
     re1->OnFilesDropped(this, [this](const QStringList& files) { re1FilesDropped(files); });
-    // Zoom, on keys no menu item claims.
+    // Find, replace, go to line and zoom, on keys no menu item claims.
+    new quillon::EditorSearch(*this, *re1);
     quillon::zoomWithKeysAndWheel(*this, *re1);
 
     sd1.OverwritePrompt = true;

@@ -126,10 +126,13 @@ public:
     }
 
     // The caret, the document and the view, which the forms and tests read and place.
+    using QPlainTextEdit::cursorForPosition;
     using QPlainTextEdit::cursorRect;
     using QPlainTextEdit::document;
     using QPlainTextEdit::ensureCursorVisible;
+    using QPlainTextEdit::extraSelections;
     using QPlainTextEdit::moveCursor;
+    using QPlainTextEdit::setExtraSelections;
     using QPlainTextEdit::setTextCursor;
     using QPlainTextEdit::textCursor;
     using QPlainTextEdit::verticalScrollBar;
