@@ -102,6 +102,36 @@ capture_with_menu() {
   fail "the window for $name kept changing for $attempt captures"
 }
 
+# Saves the picture of the part of the screen that two windows side by side cover, once two
+# captures in a row agree. The keyboard goes to the root window, so no caret blinks.
+capture_pair() {
+  local first=$1 second=$2 name=$3 previous="$work/previous.png" current="$work/current.png"
+  local X Y WIDTH HEIGHT SCREEN WINDOW attempt left top right bottom
+  eval "$(xdotool getwindowgeometry --shell "$first")"
+  left=$X top=$Y right=$((X + WIDTH)) bottom=$((Y + HEIGHT))
+  eval "$(xdotool getwindowgeometry --shell "$second")"
+  left=$((X < left ? X : left)) top=$((Y < top ? Y : top))
+  right=$((X + WIDTH > right ? X + WIDTH : right))
+  bottom=$((Y + HEIGHT > bottom ? Y + HEIGHT : bottom))
+  local area="$((right - left))x$((bottom - top))+$left+$top"
+  xdotool mousemove 1279 1023
+  xdotool windowfocus --sync "$(xwininfo -root | awk '/Window id:/ { print $4 }')"
+  import -window root -crop "$area" +repage -strip -define png:exclude-chunks=date,time \
+    "PNG24:$previous"
+  for attempt in $(seq 40); do
+    xdotool sleep 0.15
+    import -window root -crop "$area" +repage -strip -define png:exclude-chunks=date,time \
+      "PNG24:$current"
+    if cmp -s "$previous" "$current"; then
+      cp "$current" "$output_dir/$name"
+      echo "$output_dir/$name"
+      return 0
+    fi
+    mv "$current" "$previous"
+  done
+  fail "the windows for $name kept changing for $attempt captures"
+}
+
 click() {
   xdotool mousemove --window "$1" "$2" "$3" click 1
 }
@@ -265,6 +295,20 @@ for line in "#include <stdio.h>" "" "/* Says how many arguments it was given. */
 done
 type_text "}"
 capture "$main" coloured-source.png
+
+# The find window beside the main window (Ctrl+F from the top, "argc", Return): the first match
+# selected, the others marked, and the count. The picture is the part of the screen both cover.
+# The main window goes to the screen's left edge first, so the find window has room on its right.
+xdotool windowmove --sync "$main" 0 y
+focus "$main"
+keys ctrl+Home ctrl+f
+find=$(wait_window "Find")
+type_text "argc"
+keys Return
+capture_pair "$main" "$find" find-window.png
+focus "$find"
+keys Escape
+wait_window_gone "Find"
 # Ended from its menu, so that it has written its unsaved text before the folders go.
 focus "$main"
 keys alt+F4
