@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <cstdio>
+#include <ctime>
+#include <string>
 
 namespace {
 
@@ -61,9 +63,32 @@ QString sourceFile(const QTemporaryDir& folder) {
     return name;
 }
 
-double millisecondsOf(QElapsedTimer& timer) {
-    return double(timer.nsecsElapsed()) / 1e6;
+double processorMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
+
+// Wall time and the processor time of this thread: on a machine shared with other work the
+// second is what the code itself took.
+class Stopwatch {
+public:
+    void start() {
+        wall_.start();
+        processor_ = processorMilliseconds();
+    }
+    // "W ms (P ms of processor time)"
+    std::string elapsed() const {
+        char text[80];
+        std::snprintf(text, sizeof text, "%8.1f ms (%.1f ms of processor time)",
+                      double(wall_.nsecsElapsed()) / 1e6, processorMilliseconds() - processor_);
+        return text;
+    }
+
+private:
+    QElapsedTimer wall_;
+    double processor_ = 0;
+};
 
 qint64 countOf(const QTextDocument& document, const SearchQuery& query) {
     qint64 count = 0;
@@ -80,7 +105,7 @@ int main(int argc, char** argv) {
     const double mebibytes = argc > 1 ? QByteArray(argv[1]).toDouble() : 200;
     QTemporaryDir folder;
     quillon::TRichEdit& editor = *Form1->re1;
-    QElapsedTimer timer;
+    Stopwatch timer;
 
     {
         (void)editor.Lines().LoadFromFile(proseFile(folder, qint64(mebibytes * (1 << 20))));
@@ -92,30 +117,30 @@ int main(int argc, char** argv) {
             const SearchQuery needle(QStringLiteral("needle"), options);
             timer.start();
             const auto found = quillon::findForward(document, needle, 0, document.characterCount());
-            std::printf(
-                "%.0f MiB, next match at the far end%s: %8.1f ms (at %d of %d)\n", mebibytes,
-                options.matchCase    ? ", case matched"
-                : options.wholeWords ? ", whole words"
-                                     : "",
-                millisecondsOf(timer), found ? found->start : -1, document.characterCount());
+            std::printf("%.0f MiB, next match at the far end%s: %s (at %d of %d)\n", mebibytes,
+                        options.matchCase    ? ", case matched"
+                        : options.wholeWords ? ", whole words"
+                                             : "",
+                        timer.elapsed().c_str(), found ? found->start : -1,
+                        document.characterCount());
         }
         const SearchQuery back(QStringLiteral("The quick"), SearchOptions{});
         timer.start();
         const auto first = quillon::findBackward(document, back, 30, 0);
-        std::printf("%.0f MiB, the previous match from near the start: %8.1f ms (at %d)\n",
-                    mebibytes, millisecondsOf(timer), first ? first->start : -1);
+        std::printf("%.0f MiB, the previous match from near the start: %s (at %d)\n", mebibytes,
+                    timer.elapsed().c_str(), first ? first->start : -1);
         for (const char* word : {"needle", "fox", "again"}) {
             const SearchQuery query(QString::fromLatin1(word), SearchOptions{});
             timer.start();
             const qint64 count = countOf(document, query);
-            std::printf("%.0f MiB, counting every \"%s\": %8.1f ms (%lld matches)\n", mebibytes,
-                        word, millisecondsOf(timer), count);
+            std::printf("%.0f MiB, counting every \"%s\": %s (%lld matches)\n", mebibytes, word,
+                        timer.elapsed().c_str(), count);
         }
         const SearchQuery expression(QStringLiteral("ne+dle"), SearchOptions{false, false, true});
         timer.start();
         const auto found = quillon::findForward(document, expression, 0, document.characterCount());
-        std::printf("%.0f MiB, a regular expression at the far end: %8.1f ms (at %d)\n", mebibytes,
-                    millisecondsOf(timer), found ? found->start : -1);
+        std::printf("%.0f MiB, a regular expression at the far end: %s (at %d)\n", mebibytes,
+                    timer.elapsed().c_str(), found ? found->start : -1);
         std::printf("peak memory grew by %.0f MB while searching\n",
                     quillon::bench::peakMegabytes() - before);
     }
@@ -127,11 +152,11 @@ int main(int argc, char** argv) {
     timer.start();
     const int replaced = quillon::replaceAll(document, target, QStringLiteral("eax"), true);
     QApplication::processEvents();
-    std::printf("10 MiB, Replace all: %8.1f ms (%d replaced)\n", millisecondsOf(timer), replaced);
+    std::printf("10 MiB, Replace all: %s (%d replaced)\n", timer.elapsed().c_str(), replaced);
     timer.start();
     editor.Undo();
     QApplication::processEvents();
-    std::printf("10 MiB, its Undo: %8.1f ms (%lld matches again)\n", millisecondsOf(timer),
+    std::printf("10 MiB, its Undo: %s (%lld matches again)\n", timer.elapsed().c_str(),
                 countOf(document, target));
     DestroyForms();
     return 0;
