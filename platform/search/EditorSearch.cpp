@@ -75,6 +75,7 @@ EditorSearch::EditorSearch(QWidget& window, TRichEdit& editor)
     : QObject(&window)
     , window_(window)
     , editor_(editor)
+    , viewport_(editor.viewport())
     , counting_(new QTimer(this))
     , marking_(new QTimer(this)) {
     counting_->setSingleShot(true);
@@ -85,7 +86,7 @@ EditorSearch::EditorSearch(QWidget& window, TRichEdit& editor)
     editor_.OnChange(this, markLater);
     connect(editor_.verticalScrollBar(), &QScrollBar::valueChanged, this, markLater);
     window_.installEventFilter(this);
-    editor_.viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
 }
 
 EditorSearch::~EditorSearch() = default;
@@ -134,27 +135,35 @@ QWidget* EditorSearch::progressOwner() const {
 }
 
 bool EditorSearch::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == editor_.viewport()) {
-        if (event->type() == QEvent::Resize) {
+    // The event's type is looked at before the editor is: the window goes on sending events
+    // while it destroys its children, the editor among them.
+    switch (event->type()) {
+    case QEvent::Resize:
+        if (watched == viewport_) {
             marking_->start(0);
         }
         return false;
-    }
-    if (event->type() == QEvent::Hide && watched == &window_) {
-        // The tools of a window that is hidden go with it.
-        for (QWidget* tool : {static_cast<QWidget*>(find_), static_cast<QWidget*>(goTo_)}) {
-            if (tool != nullptr) {
-                tool->hide();
+    case QEvent::Hide:
+        if (watched == &window_) {
+            // The tools of a window that is hidden go with it.
+            for (QWidget* tool : {static_cast<QWidget*>(find_), static_cast<QWidget*>(goTo_)}) {
+                if (tool != nullptr) {
+                    tool->hide();
+                }
             }
         }
         return false;
+    case QEvent::KeyPress: {
+        if (watched == viewport_) {
+            return false;
+        }
+        bool handled = false;
+        guard([&] { handled = handleKey(*static_cast<const QKeyEvent*>(event)); });
+        return handled;
     }
-    if (event->type() != QEvent::KeyPress) {
+    default:
         return false;
     }
-    bool handled = false;
-    guard([&] { handled = handleKey(*static_cast<const QKeyEvent*>(event)); });
-    return handled;
 }
 
 bool EditorSearch::handleKey(const QKeyEvent& key) {

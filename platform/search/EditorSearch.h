@@ -67,6 +67,8 @@ private:
 
     QWidget& window_;
     TRichEdit& editor_;
+    // Only compared with an event's receiver.
+    QObject* const viewport_;
     FindWindow* find_ = nullptr;
     GoToLineWindow* goTo_ = nullptr;
     SearchQuery query_;
