@@ -268,6 +268,23 @@ private slots:
         QVERIFY(program.dialogs().unexpected.isEmpty());
     }
 
+    void aPageOpenedWithLfBreaksIsSavedWithCrLf() {
+        ProgramUnderTest program;
+        showComposerFromTools();
+        const QString opened = program.scratch(QStringLiteral("unix.html"));
+        QFile file(opened);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<P>\n<HR>\n");
+        file.close();
+        program.dialogs().willChooseFile(opened, 1);
+        QTest::keyClick(htm1->re1->widget(), Qt::Key_O, Qt::ControlModifier);
+        const QString page = program.scratch(QStringLiteral("page"));
+        program.dialogs().willChooseFile(page, 1);
+        htm1->item("SaveAs1")->trigger();
+        QCOMPARE(fileText(page + QStringLiteral(".html")), QByteArray("<P>\r\n<HR>\r\n"));
+        QVERIFY(program.dialogs().unexpected.isEmpty());
+    }
+
     void openLoadsWholeTextAndNamesTheWindowAFailingOpenChangesNothing() {
         ProgramUnderTest program;
         showComposerFromTools();
