@@ -84,6 +84,10 @@ Thtm1::Thtm1(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::Thtm1>())
 
     quillon::buildMenus<Thtm1>(this, menuBar(), composerMenu);
     quillon::setFormMenuBar(this, menuBar());
+    // Ctrl+X is no shortcut of the composer's menus; it cuts in the composer's editor all the
+    // same, shown modally or not, and never goes on to the main window's Cut.
+    QAction* cutKey = quillon::addFormKey(this, "CutKey", "Ctrl+X");
+    quillon::onEvent(cutKey, &QAction::triggered, this, [this] { re1->CutToClipboard(); });
     N15->setCheckable(true);
     buildButtonRow();
     buildPopupMenus();
