@@ -372,8 +372,7 @@ TEST(RegFileProperty, ParsingTheWrittenTextGivesTheSameFile) {
             for (int p = 0; p < parts; ++p) {
                 std::string part = randomText(random, 5);
                 if (part.empty() || !RegFile::isValidKeyPath(part)) {
-                    part = "k";
-                    part += std::to_string(p);
+                    part = std::string("k").append(std::to_string(p));
                 }
                 path += (p ? "\\" : "") + part;
             }
@@ -382,8 +381,7 @@ TEST(RegFileProperty, ParsingTheWrittenTextGivesTheSameFile) {
             for (int v = 0; v < values; ++v) {
                 std::string name = randomText(random, 6);
                 if (!RegFile::isValidValueName(name)) {
-                    name = "n";
-                    name += std::to_string(v);
+                    name = std::string("n").append(std::to_string(v));
                 }
                 file.setValue(path, name, randomValue(random));
             }
