@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <array>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -23,10 +24,6 @@ namespace {
 
 constexpr int clientWidth = 454;
 constexpr int clientHeight = 332;
-
-std::string textOf(const QLineEdit* edit) {
-    return quillon::toUtf8String(edit->text());
-}
 
 } // namespace
 
@@ -52,6 +49,11 @@ TForm4::TForm4(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::TForm4>
     Edit9 = ui->Edit9;
     rg1 = ui->rg1;
     BitBtn1 = ui->BitBtn1;
+
+    // A stored path is never cut: a field takes 32,767 characters unless told otherwise.
+    for (QLineEdit* field : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9}) {
+        field->setMaxLength(std::numeric_limits<int>::max());
+    }
 
     rg1->SetItemIndex(0);
     ab1->setEnabled(true);
@@ -85,7 +87,17 @@ void TForm4::FormShow() {
     }};
     for (const auto& [field, value] : stored) {
         field->setText(quillon::toQString(*value));
+        filledWith_.emplace_back(field, *value);
     }
+}
+
+std::string TForm4::storedText(const QLineEdit* field) const {
+    for (const auto& [filled, value] : filledWith_) {
+        if (filled == field && field->text() == quillon::toQString(value)) {
+            return value;
+        }
+    }
+    return quillon::toUtf8String(field->text());
 }
 
 void TForm4::rg1Click() {
@@ -104,15 +116,15 @@ void TForm4::rg1Click() {
 
 void TForm4::BitBtn1Click() {
     const quillon::CompilerOptionFields fields{
-        .tasm = textOf(Edit1),
-        .tlink = textOf(Edit2),
-        .moret = textOf(Edit6),
-        .C = textOf(Edit3),
-        .morec = textOf(Edit8),
-        .Pascal = textOf(Edit4),
-        .morep = textOf(Edit7),
-        .BASIC = textOf(Edit5),
-        .moreb = textOf(Edit9),
+        .tasm = storedText(Edit1),
+        .tlink = storedText(Edit2),
+        .moret = storedText(Edit6),
+        .C = storedText(Edit3),
+        .morec = storedText(Edit8),
+        .Pascal = storedText(Edit4),
+        .morep = storedText(Edit7),
+        .BASIC = storedText(Edit5),
+        .moreb = storedText(Edit9),
         .compilerChoice = rg1->ItemIndex(),
     };
     quillon::TRegistry registry;

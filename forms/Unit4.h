@@ -3,6 +3,9 @@
 #include "platform/windows/TForm.h"
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 class QGroupBox;
 class QLineEdit;
@@ -48,6 +51,11 @@ protected:
     void FormShow() override;
 
 private:
+    // What a field stores on OK: the stored value it was filled with while it still shows it,
+    // bytes that are not UTF-8 included, else its text.
+    std::string storedText(const QLineEdit* field) const;
+
     std::unique_ptr<Ui::TForm4> ui;
     bool shownBefore_ = false;
+    std::vector<std::pair<const QLineEdit*, std::string>> filledWith_;
 };

@@ -79,9 +79,15 @@ Thtm1::Thtm1(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::Thtm1>())
     re1->SetMaxLength(editorMaxLength);
     // No label stands beside the editor; a screen reader calls it by this name.
     re1->widget()->setAccessibleName(QStringLiteral("HTML source"));
+    // The composer's pages are written with CR LF, whatever a file it opened used.
+    re1->setWritesCrLfAlways(true);
 
     quillon::buildMenus<Thtm1>(this, menuBar(), composerMenu);
     quillon::setFormMenuBar(this, menuBar());
+    // Ctrl+X is no shortcut of the composer's menus; it cuts in the composer's editor all the
+    // same, shown modally or not, and never goes on to the main window's Cut.
+    QAction* cutKey = quillon::addFormKey(this, "CutKey", "Ctrl+X");
+    quillon::onEvent(cutKey, &QAction::triggered, this, [this] { re1->CutToClipboard(); });
     N15->setCheckable(true);
     buildButtonRow();
     buildPopupMenus();

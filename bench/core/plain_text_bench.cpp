@@ -38,10 +38,11 @@ void BM_DecodeUtf8WithMultiByte(benchmark::State& state) {
     decodeDocument(state, true);
 }
 
-void encodeDocument(benchmark::State& state, quillon::TextEncoding encoding) {
+void encodeDocument(benchmark::State& state, quillon::TextEncoding encoding,
+                    quillon::LineBreak lineBreak = quillon::LineBreak::CrLf) {
     const std::string text = quillon::decodePlainText(makeDocument(true)).text;
     for (auto _ : state) {
-        auto encoded = quillon::encodePlainText(text, encoding);
+        auto encoded = quillon::encodePlainText(text, encoding, lineBreak);
         benchmark::DoNotOptimize(encoded.bytes.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
@@ -55,9 +56,19 @@ void BM_EncodeWindows1252(benchmark::State& state) {
     encodeDocument(state, quillon::TextEncoding::Windows1252);
 }
 
+void BM_EncodeUtf8WithLineFeeds(benchmark::State& state) {
+    encodeDocument(state, quillon::TextEncoding::Utf8, quillon::LineBreak::Lf);
+}
+
+void BM_EncodeWindows1252WithLineFeeds(benchmark::State& state) {
+    encodeDocument(state, quillon::TextEncoding::Windows1252, quillon::LineBreak::Lf);
+}
+
 BENCHMARK(BM_DecodeAsciiCrLf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeUtf8WithMultiByte)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeUtf8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeWindows1252)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeUtf8WithLineFeeds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeWindows1252WithLineFeeds)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,5 +1,5 @@
-// The settings store's .reg text with 100,000 values: parsing it, writing it, and the reads of
-// a start-up over it (one parse for the whole handler).
+// The settings store's .reg text with 100,000 values: parsing it, writing it with one value
+// changed, and the reads of a start-up over it (one parse for the whole handler).
 #include "core/settings/RegFile.h"
 #include "core/settings/RegFileRegistry.h"
 #include "core/settings/Settings.h"
@@ -58,9 +58,14 @@ void BM_ParseStoreOf100000Values(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+// What a handler's write does: one value changed, the whole text written.
 void BM_WriteStoreOf100000Values(benchmark::State& state) {
-    const auto file = quillon::RegFile::parse(largeStore());
+    auto file = quillon::RegFile::parse(largeStore());
+    bool arial = false;
     for (auto _ : state) {
+        arial = !arial;
+        file->setValue(settingsPath, "Font",
+                       quillon::RegistryValue::text(arial ? "Arial" : "Sans"));
         auto text = file->serialize();
         benchmark::DoNotOptimize(text.data());
     }

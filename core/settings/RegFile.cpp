@@ -1,5 +1,7 @@
 #include "core/settings/RegFile.h"
 
+#include "core/settings/RegValueLines.h"
+#include "core/text/Utf16.h"
 #include "core/text/Utf8.h"
 
 #include <algorithm>
@@ -13,8 +15,8 @@ namespace {
 
 constexpr std::string_view header = "Windows Registry Editor Version 5.00";
 constexpr std::string_view hive = "HKEY_CURRENT_USER";
-constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-constexpr std::size_t hexLineWidth = 78;
+constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view utf16LeByteOrderMark = "\xFF\xFE";
 
 char asciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -80,171 +82,6 @@ template <typename Index> void insertInto(Index& index, std::string_view name, s
     ++index.count;
 }
 
-
-bool isControl(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u < 0x20 || u == 0x7F;
-}
-
-bool isAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-bool hasControl(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), isControl);
-}
-
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-std::optional<std::uint32_t> parseHexNumber(std::string_view digits, std::size_t maxDigits) {
-    if (digits.empty() || digits.size() > maxDigits) {
-        return std::nullopt;
-    }
-    std::uint32_t number = 0;
-    for (const char c : digits) {
-        const int digit = hexDigit(c);
-        if (digit < 0) {
-            return std::nullopt;
-        }
-        number = number * 16 + static_cast<std::uint32_t>(digit);
-    }
-    return number;
-}
-
-void appendHex(std::string& out, std::uint32_t number, int width) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string text;
-    do {
-        text.insert(text.begin(), digits[number % 16]);
-        number /= 16;
-    } while (number != 0);
-    if (static_cast<int>(text.size()) < width) {
-        text.insert(0, static_cast<std::size_t>(width) - text.size(), '0');
-    }
-    out += text;
-}
-
-void appendUtf16Unit(std::vector<std::uint8_t>& out, std::uint32_t unit) {
-    out.push_back(static_cast<std::uint8_t>(unit & 0xFF));
-    out.push_back(static_cast<std::uint8_t>(unit >> 8));
-}
-
-std::string quoted(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '\\' || c == '"') {
-            out += '\\';
-        }
-        out += c;
-    }
-    out += '"';
-    return out;
-}
-
-// Reads a quoted string starting at text[at] == '"'; leaves `at` after the closing quote.
-std::optional<std::string> parseQuoted(std::string_view text, std::size_t& at) {
-    std::string out;
-    for (++at; at < text.size(); ++at) {
-        const char c = text[at];
-        if (c == '"') {
-            ++at;
-            return out;
-        }
-        if (c == '\\') {
-            if (++at == text.size() || (text[at] != '\\' && text[at] != '"')) {
-                return std::nullopt;
-            }
-        }
-        out += text[at];
-    }
-    return std::nullopt;
-}
-
-std::optional<std::vector<std::uint8_t>> parseHexBytes(std::string_view text) {
-    std::vector<std::uint8_t> bytes;
-    if (trimmed(text).empty()) {
-        return bytes;
-    }
-    while (true) {
-        const auto comma = text.find(',');
-        const auto token = trimmed(text.substr(0, comma));
-        if (token.size() != 2) {
-            return std::nullopt;
-        }
-        const auto byte = parseHexNumber(token, 2);
-        if (!byte) {
-            return std::nullopt;
-        }
-        bytes.push_back(static_cast<std::uint8_t>(*byte));
-        if (comma == std::string_view::npos) {
-            return bytes;
-        }
-        text.remove_prefix(comma + 1);
-    }
-}
-
-std::string hexLines(std::string line, const std::vector<std::uint8_t>& bytes) {
-    std::string out;
-    bool lineHasByte = false;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        std::string token;
-        appendHex(token, bytes[i], 2);
-        if (i + 1 < bytes.size()) {
-            token += ',';
-        }
-        if (lineHasByte && line.size() + token.size() + 1 > hexLineWidth) {
-            out += line + "\\\n";
-            line = "  ";
-        }
-        line += token;
-        lineHasByte = true;
-    }
-    return out + line + "\n";
-}
-
-std::string valueLine(const RegFile::NamedValue& entry) {
-    const std::string name = entry.name.empty() ? "@" : quoted(entry.name);
-    const RegistryValue& value = entry.value;
-    if (value.type == regSz) {
-        if (!hasControl(value.string)) {
-            return name + "=" + quoted(value.string) + "\n";
-        }
-        return hexLines(name + "=hex(1):", utf16LeBytes(value.string, true));
-    }
-    if (value.type == regDword && value.bytes.empty()) {
-        std::string line = name + "=dword:";
-        appendHex(line, value.dword, 8);
-        return line + "\n";
-    }
-    if (value.type == regBinary) {
-        return hexLines(name + "=hex:", value.bytes);
-    }
-    std::string prefix = name + "=hex(";
-    appendHex(prefix, value.type, 1);
-    return hexLines(prefix + "):", value.bytes);
-}
-
 std::optional<std::string> parseSectionPath(std::string_view inner) {
     if (equalsIgnoringCase(inner, hive)) {
         return std::string();
@@ -260,173 +97,47 @@ std::optional<std::string> parseSectionPath(std::string_view inner) {
     return std::string(path);
 }
 
-// Parses the data after "name=". Hex data may continue over the following lines, which are
-// consumed from `lines` by advancing `lineIndex`.
-std::optional<RegistryValue> parseData(std::string_view data,
-                                       const std::vector<std::string_view>& lines,
-                                       std::size_t& lineIndex) {
-    if (data.starts_with('"')) {
-        std::size_t at = 0;
-        auto text = parseQuoted(data, at);
-        if (!text || at != data.size()) {
-            return std::nullopt;
+// The lines of the text from `start` on, each without its line break ('\n' or CR LF).
+std::vector<RegLine> linesOf(std::string_view text, std::size_t start) {
+    std::vector<RegLine> lines;
+    while (start < text.size()) {
+        const auto lineFeed = text.find('\n', start);
+        const std::size_t end = lineFeed == std::string_view::npos ? text.size() : lineFeed + 1;
+        auto line =
+            text.substr(start, (lineFeed == std::string_view::npos ? end : lineFeed) - start);
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
         }
-        return RegistryValue::text(std::move(*text));
+        lines.push_back(RegLine{line, start, end});
+        start = end;
     }
-    if (data.starts_with("dword:")) {
-        const auto digits = data.substr(6);
-        const auto number = digits.size() == 8 ? parseHexNumber(digits, 8) : std::nullopt;
-        if (!number) {
-            return std::nullopt;
-        }
-        return RegistryValue::number(*number);
-    }
-    std::uint32_t type = regBinary;
-    if (data.starts_with("hex:")) {
-        data.remove_prefix(4);
-    } else if (data.starts_with("hex(")) {
-        const auto close = data.find("):");
-        if (close == std::string_view::npos) {
-            return std::nullopt;
-        }
-        const auto number = parseHexNumber(data.substr(4, close - 4), 8);
-        if (!number) {
-            return std::nullopt;
-        }
-        type = *number;
-        data.remove_prefix(close + 2);
-    } else {
-        return std::nullopt;
-    }
-    std::string joined(data);
-    while (!joined.empty() && joined.back() == '\\') {
-        joined.pop_back();
-        if (lineIndex + 1 >= lines.size()) {
-            break;
-        }
-        joined += trimmed(lines[++lineIndex]);
-    }
-    auto bytes = parseHexBytes(joined);
-    if (!bytes) {
-        return std::nullopt;
-    }
-    return RegistryValue::raw(type, std::move(*bytes));
+    return lines;
 }
 
-RegistryValue normalized(RegistryValue value) {
-    if (value.type == regSz) {
-        if (!isAscii(value.string)) {
-            value.string = repairedUtf8(value.string);
-        }
-        value.dword = 0;
-        value.bytes.clear();
-    } else if (value.type == regDword) {
-        value.string.clear();
-        if (value.bytes.size() == 4) {
-            value.dword = static_cast<std::uint32_t>(value.bytes[0]) |
-                          static_cast<std::uint32_t>(value.bytes[1]) << 8 |
-                          static_cast<std::uint32_t>(value.bytes[2]) << 16 |
-                          static_cast<std::uint32_t>(value.bytes[3]) << 24;
-            value.bytes.clear();
-        } else if (!value.bytes.empty()) {
-            value.dword = 0;
-        }
-    } else {
-        value.string.clear();
-        value.dword = 0;
+bool endsWithBlankLine(std::string_view text) {
+    if (!text.ends_with('\n')) {
+        return false;
     }
-    return value;
+    text.remove_suffix(1);
+    if (text.ends_with('\r')) {
+        text.remove_suffix(1);
+    }
+    return text.empty() || text.ends_with('\n');
 }
 
 } // namespace
 
-std::string repairedUtf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t at = 0; at < text.size();) {
-        appendUtf8(decodeUtf8(text, at), out);
-    }
-    return out;
-}
-
-std::vector<std::uint8_t> utf16LeBytes(std::string_view utf8, bool withTerminatingZero) {
-    std::vector<std::uint8_t> out;
-    out.reserve(utf8.size() * 2 + 2);
-    for (std::size_t at = 0; at < utf8.size();) {
-        const char32_t codePoint = decodeUtf8(utf8, at);
-        if (codePoint < 0x10000) {
-            appendUtf16Unit(out, codePoint);
-        } else {
-            const char32_t offset = codePoint - 0x10000;
-            appendUtf16Unit(out, 0xD800 + (offset >> 10));
-            appendUtf16Unit(out, 0xDC00 + (offset & 0x3FF));
-        }
-    }
-    if (withTerminatingZero) {
-        appendUtf16Unit(out, 0);
-    }
-    return out;
-}
-
-std::string utf8FromUtf16Le(const std::vector<std::uint8_t>& bytes) {
-    std::string out;
-    const std::size_t units = bytes.size() / 2;
-    const auto unitAt = [&](std::size_t i) {
-        return static_cast<char32_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-    };
-    for (std::size_t i = 0; i < units; ++i) {
-        const char32_t unit = unitAt(i);
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units) {
-            const char32_t next = unitAt(i + 1);
-            if (next >= 0xDC00 && next <= 0xDFFF) {
-                appendUtf8(0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00), out);
-                ++i;
-                continue;
-            }
-        }
-        appendUtf8(unit >= 0xD800 && unit <= 0xDFFF ? replacementCharacter : unit, out);
-    }
-    return out;
-}
-
-RegistryValue RegistryValue::text(std::string text) {
-    return normalized(RegistryValue{regSz, std::move(text), 0, {}});
-}
-
-RegistryValue RegistryValue::number(std::uint32_t number) {
-    return RegistryValue{regDword, {}, number, {}};
-}
-
-RegistryValue RegistryValue::raw(std::uint32_t type, std::vector<std::uint8_t> data) {
-    if (type == regSz) {
-        std::string decoded = utf8FromUtf16Le(data);
-        if (!decoded.empty() && decoded.back() == '\0') {
-            decoded.pop_back();
-        }
-        return text(std::move(decoded));
-    }
-    return normalized(RegistryValue{type, {}, 0, std::move(data)});
-}
-
-std::size_t RegistryValue::dataSize() const {
-    if (type == regSz) {
-        return utf16LeBytes(string, true).size();
-    }
-    if (type == regDword && bytes.empty()) {
-        return 4;
-    }
-    return bytes.size();
-}
-
-std::string RegistryValue::asText() const {
-    return type == regSz ? string : utf8FromUtf16Le(bytes);
-}
+struct RegFile::Splice {
+    std::size_t at;
+    std::size_t removeTo;
+    std::string text;
+};
 
 bool RegFile::isValidKeyPath(std::string_view path) {
     if (path.empty()) {
         return true;
     }
-    if (hasControl(path)) {
+    if (hasControlCharacter(path)) {
         return false;
     }
     std::size_t start = 0;
@@ -443,34 +154,37 @@ bool RegFile::isValidKeyPath(std::string_view path) {
 }
 
 bool RegFile::isValidValueName(std::string_view name) {
-    return !hasControl(name);
+    return !hasControlCharacter(name);
 }
 
-std::optional<RegFile> RegFile::parse(std::string_view text) {
-    if (text.starts_with(byteOrderMark)) {
-        text.remove_prefix(byteOrderMark.size());
-    }
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const auto end = text.find('\n');
-        auto line = text.substr(0, end);
-        if (line.ends_with('\r')) {
-            line.remove_suffix(1);
+std::optional<RegFile> RegFile::parse(std::string_view bytes) {
+    RegFile file;
+    if (bytes.starts_with(utf16LeByteOrderMark)) {
+        if (bytes.size() % 2 != 0) {
+            return std::nullopt;
         }
-        lines.push_back(line);
-        if (end == std::string_view::npos) {
-            break;
-        }
-        text.remove_prefix(end + 1);
+        file.encoding_ = Encoding::utf16Le;
+        file.source_ = wtf8FromUtf16Le(bytes);
+    } else {
+        file.source_ = bytes;
     }
-    if (lines.empty() || trimmed(lines[0]) != header) {
+    const std::string_view text = file.source_;
+    const std::size_t start = text.starts_with(utf8ByteOrderMark) ? utf8ByteOrderMark.size() : 0;
+    const std::vector<RegLine> lines = linesOf(text, start);
+    if (lines.empty() || trimmedRegLine(lines[0].text) != header) {
         return std::nullopt;
     }
+    const RegLine& first = lines[0];
+    if (first.end - first.begin == first.text.size() + 2) {
+        file.lineBreak_ = "\r\n";
+    } else if (first.end - first.begin == first.text.size() &&
+               file.encoding_ == Encoding::utf16Le) {
+        file.lineBreak_ = "\r\n";
+    }
 
-    RegFile file;
-    std::optional<std::string> section;
+    std::optional<std::size_t> section;
     for (std::size_t i = 1; i < lines.size(); ++i) {
-        const auto line = trimmed(lines[i]);
+        const auto line = trimmedRegLine(lines[i].text);
         if (line.empty() || line.starts_with(';')) {
             continue;
         }
@@ -478,11 +192,13 @@ std::optional<RegFile> RegFile::parse(std::string_view text) {
             if (!line.ends_with(']')) {
                 return std::nullopt;
             }
-            section = parseSectionPath(line.substr(1, line.size() - 2));
-            if (!section) {
+            const auto path = parseSectionPath(line.substr(1, line.size() - 2));
+            if (!path) {
                 return std::nullopt;
             }
-            file.createKey(*section);
+            section = file.keyCreatedIfMissing(*path);
+            file.places_[*section].insertAt = lines[i].end;
+            file.places_[*section].openEnded = false;
             continue;
         }
         if (!section) {
@@ -504,31 +220,107 @@ std::optional<RegFile> RegFile::parse(std::string_view text) {
         if (at >= line.size() || line[at] != '=') {
             return std::nullopt;
         }
-        auto value = parseData(line.substr(at + 1), lines, i);
+        const std::size_t begin = lines[i].begin;
+        auto value = parseValueData(line.substr(at + 1), lines, i);
         if (!value) {
             return std::nullopt;
         }
-        file.setValue(*section, name, std::move(*value));
+        const std::size_t position =
+            file.put(*section, name, withTypeFieldsOnly(std::move(*value))).position;
+        KeyPlace& place = file.places_[*section];
+        place.values[position] = ValuePlace{begin, lines[i].end, true, false};
+        place.insertAt = lines[i].end;
+        place.openEnded = trimmedRegLine(lines[i].text).ends_with('\\');
     }
     return file;
 }
 
-std::string RegFile::serialize() const {
-    std::string out(header);
-    out += "\n\n";
-    for (const Key& key : keys_) {
-        out += '[';
-        out += hive;
-        if (!key.path.empty()) {
-            out += "\\" + key.path;
+void RegFile::addSplices(std::vector<Splice>& splices) const {
+    for (std::size_t k = 0; k < keys_.size(); ++k) {
+        const KeyPlace& place = places_[k];
+        if (!place.insertAt) {
+            continue;
         }
-        out += "]\n";
-        for (const NamedValue& entry : key.values) {
-            out += valueLine(entry);
+        for (std::size_t v = 0; v < keys_[k].values.size(); ++v) {
+            const ValuePlace& value = place.values[v];
+            if (value.read && !value.changed) {
+                continue;
+            }
+            const NamedValue& entry = keys_[k].values[v];
+            std::string lines = valueLines(entry.name, entry.value, lineBreak_);
+            if (value.read) {
+                splices.push_back(Splice{value.begin, value.end, std::move(lines)});
+                continue;
+            }
+            const std::size_t at = *place.insertAt;
+            if (place.openEnded) {
+                lines.insert(0, lineBreak_);
+            }
+            lines.insert(0, lineBreakToEnd(std::string_view(source_).substr(0, at)));
+            splices.push_back(Splice{at, at, std::move(lines)});
         }
-        out += '\n';
     }
-    return out;
+}
+
+std::string RegFile::lineBreakToEnd(std::string_view text) const {
+    if (text.empty() || text.ends_with('\n')) {
+        return {};
+    }
+    // A CR at the end already ended the line when it was read.
+    return text.ends_with('\r') ? "\n" : lineBreak_;
+}
+
+std::string RegFile::newKeysText() const {
+    std::string text;
+    for (std::size_t k = 0; k < keys_.size(); ++k) {
+        if (places_[k].insertAt) {
+            continue;
+        }
+        text += '[';
+        text += hive;
+        if (!keys_[k].path.empty()) {
+            text += "\\" + keys_[k].path;
+        }
+        text += ']';
+        text += lineBreak_;
+        for (const NamedValue& entry : keys_[k].values) {
+            text += valueLines(entry.name, entry.value, lineBreak_);
+        }
+        text += lineBreak_;
+    }
+    return text;
+}
+
+std::string RegFile::serialize() const {
+    std::vector<Splice> splices;
+    addSplices(splices);
+    const std::string added = newKeysText();
+    std::string text;
+    if (source_.empty()) {
+        text = std::string(header) + lineBreak_ + lineBreak_;
+    } else if (splices.empty()) {
+        text = source_;
+    } else {
+        std::stable_sort(splices.begin(), splices.end(), [](const Splice& a, const Splice& b) {
+            return a.at != b.at ? a.at < b.at : a.removeTo < b.removeTo;
+        });
+        text.reserve(source_.size());
+        std::size_t copied = 0;
+        for (const Splice& splice : splices) {
+            text.append(source_, copied, splice.at - copied);
+            text += splice.text;
+            copied = splice.removeTo;
+        }
+        text.append(source_, copied);
+    }
+    if (!added.empty()) {
+        text += lineBreakToEnd(text);
+        if (!endsWithBlankLine(text)) {
+            text += lineBreak_;
+        }
+        text += added;
+    }
+    return encoding_ == Encoding::utf16Le ? utf16LeFromWtf8(text) : text;
 }
 
 std::optional<std::size_t> RegFile::keyPosition(std::string_view path) const {
@@ -536,17 +328,46 @@ std::optional<std::size_t> RegFile::keyPosition(std::string_view path) const {
                   [&](std::size_t position) -> std::string_view { return keys_[position].path; });
 }
 
-RegFile::Key& RegFile::keyCreatedIfMissing(std::string_view path) {
+std::size_t RegFile::keyCreatedIfMissing(std::string_view path) {
     if (const auto position = keyPosition(path)) {
-        return keys_[*position];
+        return *position;
     }
     if (!isValidKeyPath(path)) {
         throw std::invalid_argument("key path the file format cannot hold");
     }
     insertInto(keyIndex_, path, keys_.size());
     keys_.push_back(Key{std::string(path), {}});
-    valueIndexes_.emplace_back();
-    return keys_.back();
+    places_.emplace_back();
+    return keys_.size() - 1;
+}
+
+RegFile::Put RegFile::put(std::size_t key, std::string_view name, RegistryValue value) {
+    Key& stored = keys_[key];
+    KeyPlace& place = places_[key];
+    const auto found = findIn(place.names, name, [&](std::size_t position) -> std::string_view {
+        return stored.values[position].name;
+    });
+    if (!found) {
+        insertInto(place.names, name, stored.values.size());
+        stored.values.push_back(NamedValue{std::string(name), std::move(value)});
+        place.values.emplace_back();
+        return {stored.values.size() - 1, true};
+    }
+    RegistryValue& old = stored.values[*found].value;
+    if (old == value) {
+        return {*found, false};
+    }
+    old = std::move(value);
+    return {*found, true};
+}
+
+RegistryValue RegFile::writable(RegistryValue value) const {
+    value = withTypeFieldsOnly(std::move(value));
+    const bool asUtf16 = encoding_ == Encoding::utf16Le || hasControlCharacter(value.string);
+    if (value.type == regSz && asUtf16 && !isValidUtf8(value.string)) {
+        value.string = repairedUtf8(value.string);
+    }
+    return value;
 }
 
 bool RegFile::hasKey(std::string_view path) const {
@@ -564,24 +385,13 @@ bool RegFile::setValue(std::string_view path, std::string_view name, RegistryVal
         throw std::invalid_argument("value name the file format cannot hold");
     }
     const std::size_t keysBefore = keys_.size();
-    Key& key = keyCreatedIfMissing(path);
+    const std::size_t key = keyCreatedIfMissing(path);
     const bool newKey = keys_.size() != keysBefore;
-    Index& index = valueIndexes_[static_cast<std::size_t>(&key - keys_.data())];
-    value = normalized(std::move(value));
-    const auto found = findIn(index, name, [&](std::size_t position) -> std::string_view {
-        return key.values[position].name;
-    });
-    if (!found) {
-        insertInto(index, name, key.values.size());
-        key.values.push_back(NamedValue{std::string(name), std::move(value)});
-        return true;
+    const Put put = this->put(key, name, writable(std::move(value)));
+    if (put.changed) {
+        places_[key].values[put.position].changed = true;
     }
-    RegistryValue& stored = key.values[*found].value;
-    if (stored == value) {
-        return newKey;
-    }
-    stored = std::move(value);
-    return true;
+    return newKey || put.changed;
 }
 
 const RegistryValue* RegFile::value(std::string_view path, std::string_view name) const {
@@ -589,11 +399,9 @@ const RegistryValue* RegFile::value(std::string_view path, std::string_view name
     if (!position) {
         return nullptr;
     }
-    const Index& index = valueIndexes_[*position];
     const auto& values = keys_[*position].values;
-    const auto found = findIn(index, name, [&](std::size_t at) -> std::string_view {
-        return values[at].name;
-    });
+    const auto found = findIn(places_[*position].names, name,
+                              [&](std::size_t at) -> std::string_view { return values[at].name; });
     return found ? &values[*found].value : nullptr;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/settings/RegistryValue.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,42 +10,24 @@
 
 namespace quillon {
 
-inline constexpr std::uint32_t regNone = 0;
-inline constexpr std::uint32_t regSz = 1;
-inline constexpr std::uint32_t regExpandSz = 2;
-inline constexpr std::uint32_t regBinary = 3;
-inline constexpr std::uint32_t regDword = 4;
-
-// One typed value. REG_SZ keeps its text in `string` (UTF-8) and REG_DWORD its number in `dword`;
-// every other type keeps its data as stored in `bytes`, so a foreign value survives unchanged.
-// A REG_DWORD whose data is not four bytes long keeps that data in `bytes` as well; one with no
-// data at all reads as the number 0.
-struct RegistryValue {
-    std::uint32_t type = regSz;
-    std::string string;
-    std::uint32_t dword = 0;
-    std::vector<std::uint8_t> bytes;
-
-    static RegistryValue text(std::string text);
-    static RegistryValue number(std::uint32_t number);
-    static RegistryValue raw(std::uint32_t type, std::vector<std::uint8_t> data);
-
-    // The size in bytes of the data a Windows registry would hold (REG_SZ as UTF-16 with its
-    // terminating zero).
-    std::size_t dataSize() const;
-    // The text of a REG_SZ, or of any other type's data read as UTF-16LE.
-    std::string asText() const;
-
-    bool operator==(const RegistryValue&) const = default;
-};
-
-// The text of one ".reg" export file restricted to HKEY_CURRENT_USER. Key paths are relative to
+// One ".reg" export file restricted to HKEY_CURRENT_USER. Key paths are relative to
 // HKEY_CURRENT_USER with no leading backslash ("" is HKEY_CURRENT_USER itself). Paths and value
 // names compare case-insensitively (ASCII) and keep the case and order they were first given in.
+//
+// A file that was read is written back as it was read, in its encoding (UTF-8, or UTF-16LE as
+// Windows' own export writes it) and with its line breaks, comments and layout: only the values
+// set to something else since are written anew, in place of their old lines, and new values and
+// keys are added after the lines of their key and at the end. So whatever another program or a
+// person wrote there, and every value this program does not change, comes back byte for byte.
 class RegFile {
 public:
-    static std::optional<RegFile> parse(std::string_view text);
+    enum class Encoding { utf8, utf16Le };
+
+    // `bytes` is UTF-8, with or without a byte order mark, or UTF-16LE after its byte order mark.
+    static std::optional<RegFile> parse(std::string_view bytes);
     std::string serialize() const;
+
+    Encoding encoding() const { return encoding_; }
 
     // A path is valid when its parts are non-empty and hold no control characters; a value name
     // when it holds no control characters. Invalid ones cannot be written in the file format.
@@ -52,7 +36,9 @@ public:
 
     bool hasKey(std::string_view path) const;
     // Both throw std::invalid_argument for a path or name the format cannot carry, and return
-    // whether the file changed: a new key, a new value or a different one.
+    // whether the file changed: a new key, a new value or a different one. A text that the file
+    // must write as UTF-16 (every text of a UTF-16 file, and one with control characters) has its
+    // bytes that are not UTF-8 replaced by U+FFFD.
     bool createKey(std::string_view path);
     bool setValue(std::string_view path, std::string_view name, RegistryValue value);
     const RegistryValue* value(std::string_view path, std::string_view name) const;
@@ -69,6 +55,7 @@ public:
     };
     const std::vector<Key>& keys() const { return keys_; }
 
+    // The keys and values; not how they are written.
     bool operator==(const RegFile& other) const { return keys_ == other.keys_; }
 
 private:
@@ -82,20 +69,48 @@ private:
         std::vector<Slot> table;
         std::size_t count = 0;
     };
+    // Where a value's lines stand in the text read; none for a value added since.
+    struct ValuePlace {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        bool read = false;
+        bool changed = false;
+    };
+    // Where a key's new values go in the text read (after its last line there), its values'
+    // places, and the index of its values' names.
+    struct KeyPlace {
+        std::optional<std::size_t> insertAt;
+        // The line before insertAt ends the file and asks for a continuation line, which a blank
+        // line gives it.
+        bool openEnded = false;
+        std::vector<ValuePlace> values;
+        Index names;
+    };
+    struct Splice;
+    struct Put {
+        std::size_t position;
+        bool changed;
+    };
 
     std::optional<std::size_t> keyPosition(std::string_view path) const;
-    Key& keyCreatedIfMissing(std::string_view path);
+    std::size_t keyCreatedIfMissing(std::string_view path);
+    // Adds the value or replaces the one of that name in the key at `key`.
+    Put put(std::size_t key, std::string_view name, RegistryValue value);
+    RegistryValue writable(RegistryValue value) const;
+    // What a text needs at its end to end its last line: nothing, or a line break.
+    std::string lineBreakToEnd(std::string_view text) const;
+    std::string newKeysText() const;
+    void addSplices(std::vector<Splice>& splices) const;
 
     std::vector<Key> keys_;
     Index keyIndex_;
-    // One index per key, in the order of keys_.
-    std::vector<Index> valueIndexes_;
-};
+    // One per key, in the order of keys_.
+    std::vector<KeyPlace> places_;
 
-// UTF-8 with every invalid sequence replaced by U+FFFD.
-std::string repairedUtf8(std::string_view text);
-std::vector<std::uint8_t> utf16LeBytes(std::string_view utf8, bool withTerminatingZero);
-// Lenient: unpaired surrogates become U+FFFD and an odd last byte is dropped.
-std::string utf8FromUtf16Le(const std::vector<std::uint8_t>& bytes);
+    Encoding encoding_ = Encoding::utf8;
+    // The text read, UTF-16 turned into WTF-8 (core/text/Utf16.h); empty for a new file.
+    std::string source_;
+    std::string lineBreak_ = "\n";
+};
 
 } // namespace quillon

@@ -3,6 +3,7 @@
 #include "core/text/CodePage.h"
 #include "core/text/Utf8.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -10,11 +11,22 @@ namespace quillon {
 namespace {
 
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-constexpr std::string_view crLf = "\r\n";
 
 constexpr ScanStops carriageReturnOrNonAscii{.nonAscii = true, .first = '\r'};
-constexpr ScanStops lineBreak{.nonAscii = false, .first = '\r', .second = '\n'};
-constexpr ScanStops lineBreakOrNonAscii{.nonAscii = true, .first = '\r', .second = '\n'};
+constexpr ScanStops anyLineBreak{.nonAscii = false, .first = '\r', .second = '\n'};
+
+constexpr std::string_view bytesOf(LineBreak lineBreak) {
+    return lineBreak == LineBreak::Lf ? "\n" : lineBreak == LineBreak::Cr ? "\r" : "\r\n";
+}
+
+// The bytes an encoder copies text up to: the line breaks it writes otherwise than the text holds
+// them, and with `nonAscii` every byte it has to look at. Written as LF, the text's own '\n' are
+// copied as they are.
+constexpr ScanStops encoderStops(LineBreak lineBreak, bool nonAscii) {
+    return lineBreak == LineBreak::Lf
+               ? ScanStops{.nonAscii = nonAscii, .first = '\r'}
+               : ScanStops{.nonAscii = nonAscii, .first = '\r', .second = '\n'};
+}
 
 // Writes into a buffer sized beforehand so that the room left is never less than the input left,
 // then trims it. That lets copyRun store whole chunks and keep only their clean part.
@@ -138,35 +150,42 @@ const char* skipLineBreak(const char* p, const char* end) {
     return *p == '\r' ? skipCarriageReturn(p, end) : p + 1;
 }
 
+// Room for the encoded text: a line break grows only when written as CR LF.
+std::size_t encodedCapacity(std::string_view text, LineBreak lineBreak) {
+    return text.size() + (lineBreak == LineBreak::CrLf ? countLineBreakBytes(text) : 0);
+}
+
+template <LineBreak lineBreak>
 std::string encodeAsUtf8(std::string_view text, bool withByteOrderMark) {
     const char* p = text.data();
     const char* const end = p + text.size();
     const std::string_view prefix = withByteOrderMark ? byteOrderMark : std::string_view{};
-    Output out(prefix.size() + text.size() + countLineBreakBytes(text));
+    Output out(prefix.size() + encodedCapacity(text, lineBreak));
     out.write(prefix);
     while (true) {
-        p = out.copyRun<lineBreak>(p, end);
+        p = out.copyRun<encoderStops(lineBreak, false)>(p, end);
         if (p == end) {
             break;
         }
-        out.write(crLf);
+        out.write(bytesOf(lineBreak));
         p = skipLineBreak(p, end);
     }
     return std::move(out).finish();
 }
 
+template <LineBreak lineBreak>
 std::optional<std::string> encodeAsWindows1252(std::string_view text) {
     const CodePage& page = CodePage::windows1252();
     const char* p = text.data();
     const char* const end = p + text.size();
-    Output out(text.size() + countLineBreakBytes(text));
+    Output out(encodedCapacity(text, lineBreak));
     while (true) {
-        p = out.copyRun<lineBreakOrNonAscii>(p, end);
+        p = out.copyRun<encoderStops(lineBreak, true)>(p, end);
         if (p == end) {
             break;
         }
         if (*p == '\r' || *p == '\n') {
-            out.write(crLf);
+            out.write(bytesOf(lineBreak));
             p = skipLineBreak(p, end);
             continue;
         }
@@ -184,18 +203,60 @@ std::optional<std::string> encodeAsWindows1252(std::string_view text) {
     return std::move(out).finish();
 }
 
+std::string encodeAsUtf8(std::string_view text, bool withByteOrderMark, LineBreak lineBreak) {
+    switch (lineBreak) {
+    case LineBreak::Lf:
+        return encodeAsUtf8<LineBreak::Lf>(text, withByteOrderMark);
+    case LineBreak::Cr:
+        return encodeAsUtf8<LineBreak::Cr>(text, withByteOrderMark);
+    case LineBreak::CrLf:
+        break;
+    }
+    return encodeAsUtf8<LineBreak::CrLf>(text, withByteOrderMark);
+}
+
+std::optional<std::string> encodeAsWindows1252(std::string_view text, LineBreak lineBreak) {
+    switch (lineBreak) {
+    case LineBreak::Lf:
+        return encodeAsWindows1252<LineBreak::Lf>(text);
+    case LineBreak::Cr:
+        return encodeAsWindows1252<LineBreak::Cr>(text);
+    case LineBreak::CrLf:
+        break;
+    }
+    return encodeAsWindows1252<LineBreak::CrLf>(text);
+}
+
 } // namespace
 
+LineBreak lineBreakOf(std::string_view bytes) {
+    // With both CR and LF in it, a file holds CR LF or mixed line breaks, which are both
+    // written back as CR LF.
+    const bool carriageReturn = bytes.find('\r') != std::string_view::npos;
+    const bool lineFeed = bytes.find('\n') != std::string_view::npos;
+    if (carriageReturn != lineFeed) {
+        return carriageReturn ? LineBreak::Cr : LineBreak::Lf;
+    }
+    return LineBreak::CrLf;
+}
+
 DecodedText decodePlainText(std::string_view bytes) {
+    const LineBreak lineBreak = lineBreakOf(bytes);
     // The same choice as plainTextEncodingOf's, made while decoding: one pass over valid UTF-8.
     if (bytes.starts_with(byteOrderMark)) {
         if (auto text = decodeAsUtf8(bytes.substr(byteOrderMark.size()))) {
-            return {std::move(*text), TextEncoding::Utf8WithBom};
+            return {std::move(*text), TextEncoding::Utf8WithBom, lineBreak};
         }
     } else if (auto text = decodeAsUtf8(bytes)) {
-        return {std::move(*text), TextEncoding::Utf8};
+        return {std::move(*text), TextEncoding::Utf8, lineBreak};
     }
-    return {decodeAsWindows1252(bytes), TextEncoding::Windows1252};
+    return {decodeAsWindows1252(bytes), TextEncoding::Windows1252, lineBreak};
+}
+
+std::size_t plainTextPartEnd(std::string_view bytes, std::size_t from) {
+    const char* const end = bytes.data() + bytes.size();
+    const char* p = scanToStop<anyLineBreak>(bytes.data() + std::min(from, bytes.size()), end);
+    return p == end ? bytes.size() : static_cast<std::size_t>(skipLineBreak(p, end) - bytes.data());
 }
 
 TextEncoding plainTextEncodingOf(std::string_view bytes) {
@@ -218,19 +279,19 @@ std::size_t byteOrderMarkLength(TextEncoding encoding) {
     return encoding == TextEncoding::Utf8WithBom ? byteOrderMark.size() : 0;
 }
 
-EncodedText encodePlainText(std::string_view text, TextEncoding encoding) {
+EncodedText encodePlainText(std::string_view text, TextEncoding encoding, LineBreak lineBreak) {
     switch (encoding) {
     case TextEncoding::Utf8WithBom:
-        return {encodeAsUtf8(text, true), TextEncoding::Utf8WithBom};
+        return {encodeAsUtf8(text, true, lineBreak), TextEncoding::Utf8WithBom};
     case TextEncoding::Windows1252:
-        if (auto bytes = encodeAsWindows1252(text)) {
+        if (auto bytes = encodeAsWindows1252(text, lineBreak)) {
             return {std::move(*bytes), TextEncoding::Windows1252};
         }
         break;
     case TextEncoding::Utf8:
         break;
     }
-    return {encodeAsUtf8(text, false), TextEncoding::Utf8};
+    return {encodeAsUtf8(text, false, lineBreak), TextEncoding::Utf8};
 }
 
 TextEncoding plainTextSaveEncoding(TextEncoding wanted, bool holdsAll) {
@@ -254,19 +315,20 @@ bool windows1252Holds(std::string_view text) {
     }
 }
 
-std::string encodePlainTextPart(std::string_view text, TextEncoding encoding, bool first) {
+std::string encodePlainTextPart(std::string_view text, TextEncoding encoding, bool first,
+                                LineBreak lineBreak) {
     switch (encoding) {
     case TextEncoding::Utf8WithBom:
-        return encodeAsUtf8(text, first);
+        return encodeAsUtf8(text, first, lineBreak);
     case TextEncoding::Windows1252:
-        if (auto bytes = encodeAsWindows1252(text)) {
+        if (auto bytes = encodeAsWindows1252(text, lineBreak)) {
             return std::move(*bytes);
         }
         break;
     case TextEncoding::Utf8:
         break;
     }
-    return encodeAsUtf8(text, false);
+    return encodeAsUtf8(text, false, lineBreak);
 }
 
 } // namespace quillon

@@ -41,10 +41,16 @@ std::string readWithProgress(FileReading& file, LongWork& work) {
     return bytes;
 }
 
-// Decodes and shows the text a part at a time, each part ending after a line feed, counting each
+// How a plain file was written, to write it back so.
+struct PlainFileForm {
+    TextEncoding encoding = TextEncoding::Utf8;
+    LineBreak lineBreak = LineBreak::CrLf;
+};
+
+// Decodes and shows the text a part at a time, each part ending after a line break, counting each
 // byte shown as one step of the work after the `done` before.
-TextEncoding fillPlainText(QTextDocument& document, std::string_view bytes, bool plainMode,
-                           LongWork& work, std::uint64_t done) {
+PlainFileForm fillPlainText(QTextDocument& document, std::string_view bytes, bool plainMode,
+                            LongWork& work, std::uint64_t done) {
     const TextEncoding encoding = plainTextEncodingOf(bytes);
     std::size_t start = byteOrderMarkLength(encoding);
     // Rich mode takes each block for a paragraph: its lines keep a block each.
@@ -52,20 +58,19 @@ TextEncoding fillPlainText(QTextDocument& document, std::string_view bytes, bool
                                       ? EditorTextFill::Lines::Grouped
                                       : EditorTextFill::Lines::OneBlockEach);
     while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', std::min(start + loadPartSize, bytes.size()) - 1);
-        end = end == std::string_view::npos ? bytes.size() : end + 1;
+        const std::size_t end = plainTextPartEnd(bytes, start + loadPartSize - 1);
         fill.append(toQString(decodePlainTextAs(bytes.substr(start, end - start), encoding)));
         start = end;
         if (!work.advance(done + start)) {
             throw WorkCancelled();
         }
     }
-    return encoding;
+    return {encoding, lineBreakOf(bytes)};
 }
 
 // Writes the text a part at a time, encoding each as it goes.
 void savePlainText(const std::string& fileName, const QTextDocument& document, TextEncoding wanted,
-                   TextEncoding& used, LongWork& work) {
+                   LineBreak lineBreak, TextEncoding& used, LongWork& work) {
     bool holdsAll = true;
     if (wanted == TextEncoding::Windows1252) {
         EditorTextParts parts(document);
@@ -86,7 +91,7 @@ void savePlainText(const std::string& fileName, const QTextDocument& document, T
         if (!part) {
             return {};
         }
-        piece = encodePlainTextPart(toUtf8String(*part), encoding, first);
+        piece = encodePlainTextPart(toUtf8String(*part), encoding, first, lineBreak);
         first = false;
         if (!work.advance(static_cast<std::uint64_t>(parts.position()))) {
             throw WorkCancelled();
@@ -112,7 +117,7 @@ bool RichEditLines::LoadFromFile(const QString& fileName) {
     auto document = std::make_unique<QTextDocument>();
     document->setDocumentLayout(new ParagraphLayout(document.get()));
     document->setDefaultFont(editor_.Font());
-    auto encoding = TextEncoding::Utf8;
+    PlainFileForm form;
     try {
         std::string bytes = readWithProgress(*file, work);
         file.reset();
@@ -132,14 +137,15 @@ bool RichEditLines::LoadFromFile(const QString& fileName) {
                     }
                 });
             } else {
-                encoding = fillPlainText(shown, bytes, editor_.PlainText(), work, bytes.size());
+                form = fillPlainText(shown, bytes, editor_.PlainText(), work, bytes.size());
             }
             shown.setModified(false);
         });
     } catch (const WorkCancelled&) {
         return false;
     }
-    editor_.setPlainEncoding(encoding);
+    editor_.setPlainEncoding(form.encoding);
+    editor_.setPlainLineBreak(form.lineBreak);
     return true;
 }
 
@@ -151,7 +157,8 @@ bool RichEditLines::SaveToFile(const QString& fileName) {
     try {
         if (editor_.PlainText()) {
             TextEncoding used = editor_.plainEncoding();
-            savePlainText(name, document, editor_.plainEncoding(), used, work);
+            savePlainText(name, document, editor_.plainEncoding(), editor_.plainLineBreak(), used,
+                          work);
             editor_.setPlainEncoding(used);
         } else {
             // Gathering the formatted runs is most of the work.

@@ -86,8 +86,9 @@ void TRichEdit::SetText(const QString& text) {
 
 void TRichEdit::Clear() {
     SetText(QString());
-    // An emptied editor holds a new document, and new documents are written as UTF-8.
+    // An emptied editor holds a new document, and new documents are written as UTF-8 with CR LF.
     plainEncoding_ = TextEncoding::Utf8;
+    plainLineBreak_ = LineBreak::CrLf;
 }
 
 void TRichEdit::SelectAll() {

@@ -97,6 +97,14 @@ public:
     // The encoding of the plain file last loaded, used again when saving as plain text.
     TextEncoding plainEncoding() const { return plainEncoding_; }
     void setPlainEncoding(TextEncoding encoding) { plainEncoding_ = encoding; }
+    // The line break of the plain file last loaded, used again when saving as plain text: LF or
+    // CR for a file that used only that, CR LF for any other file and for a new document. An
+    // editor that writes CR LF always ignores what it loaded.
+    LineBreak plainLineBreak() const {
+        return writesCrLfAlways_ ? LineBreak::CrLf : plainLineBreak_;
+    }
+    void setPlainLineBreak(LineBreak lineBreak) { plainLineBreak_ = lineBreak; }
+    void setWritesCrLfAlways(bool always) { writesCrLfAlways_ = always; }
 
     // The number of characters, counting each line break as one.
     int length() const;
@@ -168,6 +176,8 @@ private:
     int maxLength_ = 0;
     TextEncoding plainEncoding_ = TextEncoding::Utf8;
     syntax::Language language_ = syntax::Language::None;
+    LineBreak plainLineBreak_ = LineBreak::CrLf;
+    bool writesCrLfAlways_ = false;
     RichEditLines lines_{*this};
     QPointer<QObject> filesDroppedContext_;
     std::function<void(const QStringList&)> filesDropped_;

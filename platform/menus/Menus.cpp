@@ -29,6 +29,15 @@ QMenuBar* formMenuBar(const QWidget* form) {
     return qobject_cast<QMenuBar*>(form->property(menuBarProperty).value<QObject*>());
 }
 
+QAction* addFormKey(QWidget* form, const char* name, const char* shortcut) {
+    auto* item = new QAction(form);
+    item->setObjectName(QString::fromUtf8(name));
+    setItemShortcut(item, QKeySequence(QString::fromUtf8(shortcut)));
+    // Only the dispatcher reads the shortcut: Qt's own shortcut handling never sees it.
+    form->addAction(item);
+    return item;
+}
+
 void setContextPopup(QWidget* control, QMenu* popup) {
     control->setProperty(popupProperty, QVariant::fromValue(static_cast<QObject*>(popup)));
 }

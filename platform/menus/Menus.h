@@ -34,6 +34,11 @@ void setItemShortcut(QAction* item, const QKeySequence& key);
 
 void setFormMenuBar(QWidget* form, QMenuBar* bar);
 QMenuBar* formMenuBar(const QWidget* form);
+
+// A key a form takes for itself without a menu item, so that it never goes on to the main form's
+// menu: an item in no menu, named `name`, with the shortcut `shortcut`. The dispatcher looks at
+// these after the form's menu bar; connect the item's triggered() to what the key does.
+QAction* addFormKey(QWidget* form, const char* name, const char* shortcut);
 void setContextPopup(QWidget* control, QMenu* popup);
 QMenu* contextPopup(const QWidget* control);
 

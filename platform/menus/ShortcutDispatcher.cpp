@@ -62,6 +62,9 @@ QAction* ShortcutDispatcher::itemFor(QWidget* control, const QKeySequence& key, 
             found = findIn(bar->actions(), key, true);
         }
     }
+    if (found.item == nullptr && control != nullptr) {
+        found = findIn(control->window()->actions(), key, true);
+    }
     if (found.item == nullptr && mainFormEnabled()) {
         if (QMenuBar* bar = formMenuBar(mainForm())) {
             found = findIn(bar->actions(), key, true);

@@ -9,8 +9,9 @@ class QWidget;
 namespace quillon {
 
 // Routes shortcut keys to menu items. A key is looked up in the context menus of the control
-// that has it and of the controls that contain it, then in that window's menu bar, and last in
-// the main form's menu bar while no window is shown modally. The first item found takes the key
+// that has it and of the controls that contain it, then in that window's menu bar and among the
+// keys it takes for itself (addFormKey), and last in the main form's menu bar while no window is
+// shown modally. The first item found takes the key
 // even when it cannot act; it acts only when it and every menu above it are enabled. A key an
 // item takes never reaches the control.
 class ShortcutDispatcher final : public QObject {

@@ -8,6 +8,7 @@
 
 namespace {
 
+using quillon::LineBreak;
 using quillon::TextEncoding;
 using namespace std::string_literals;
 
@@ -92,12 +93,43 @@ INSTANTIATE_TEST_SUITE_P(
                    "\xC3\xAF\xC2\xBB\xC2\xBF\xC3\xBF", TextEncoding::Windows1252}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
+struct LineBreakCase {
+    const char* name;
+    std::string bytes;
+    LineBreak lineBreak;
+};
+
+void PrintTo(const LineBreakCase& lineBreakCase, std::ostream* out) {
+    *out << lineBreakCase.name;
+}
+
+class LineBreakOf : public testing::TestWithParam<LineBreakCase> {};
+
+TEST_P(LineBreakOf, IsTheFilesOwnWhenEveryBreakIsAlikeElseCrLf) {
+    EXPECT_EQ(quillon::lineBreakOf(GetParam().bytes), GetParam().lineBreak);
+    EXPECT_EQ(quillon::decodePlainText(GetParam().bytes).lineBreak, GetParam().lineBreak);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineBreakOf,
+    testing::Values(LineBreakCase{"Empty", "", LineBreak::CrLf},
+                    LineBreakCase{"NoLineBreak", "one line", LineBreak::CrLf},
+                    LineBreakCase{"CrLf", "a\r\nb\r\n", LineBreak::CrLf},
+                    LineBreakCase{"LineFeeds", "a\nb\n\n", LineBreak::Lf},
+                    LineBreakCase{"CarriageReturns", "\ra\rb", LineBreak::Cr},
+                    LineBreakCase{"Windows1252LineFeeds", "caf\xE9\n", LineBreak::Lf},
+                    LineBreakCase{"LineFeedsAndOneCrLf", "a\nb\r\nc\n", LineBreak::CrLf},
+                    LineBreakCase{"CarriageReturnsAndOneCrLf", "a\rb\r\n", LineBreak::CrLf},
+                    LineBreakCase{"LineFeedThenCarriageReturn", "a\n\rb", LineBreak::CrLf}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
 struct EncodeCase {
     const char* name;
     std::string text;
     TextEncoding requested;
     std::string bytes;
     TextEncoding used;
+    LineBreak lineBreak = LineBreak::CrLf;
 };
 
 void PrintTo(const EncodeCase& encodeCase, std::ostream* out) {
@@ -106,8 +138,9 @@ void PrintTo(const EncodeCase& encodeCase, std::ostream* out) {
 
 class EncodePlainText : public testing::TestWithParam<EncodeCase> {};
 
-TEST_P(EncodePlainText, WritesCrLfLineBreaksInTheEncodingUsed) {
-    const auto encoded = quillon::encodePlainText(GetParam().text, GetParam().requested);
+TEST_P(EncodePlainText, WritesTheLineBreaksAskedForInTheEncodingUsed) {
+    const auto encoded =
+        quillon::encodePlainText(GetParam().text, GetParam().requested, GetParam().lineBreak);
     EXPECT_EQ(encoded.bytes, GetParam().bytes);
     EXPECT_EQ(encoded.encoding, GetParam().used);
 }
@@ -134,7 +167,17 @@ INSTANTIATE_TEST_SUITE_P(
                     EncodeCase{"C1ControlWithoutAWindows1252Byte", "x\xC2\x80",
                                TextEncoding::Windows1252, "x\xC2\x80", TextEncoding::Utf8},
                     EncodeCase{"CharacterBeyondTheBasicPlane", "\xF0\x9F\x98\x80",
-                               TextEncoding::Windows1252, "\xF0\x9F\x98\x80", TextEncoding::Utf8}),
+                               TextEncoding::Windows1252, "\xF0\x9F\x98\x80", TextEncoding::Utf8},
+                    EncodeCase{"LineFeeds", "a\n\xC3\xA9\r\nb\r\n", TextEncoding::Utf8WithBom,
+                               bom + "a\n\xC3\xA9\nb\n", TextEncoding::Utf8WithBom, LineBreak::Lf},
+                    EncodeCase{"CarriageReturns", "a\n\xC3\xA9\r\nb\r", TextEncoding::Utf8,
+                               "a\r\xC3\xA9\rb\r", TextEncoding::Utf8, LineBreak::Cr},
+                    EncodeCase{"Windows1252LineFeeds", "\xC3\xA9\n\r\nx\r",
+                               TextEncoding::Windows1252, "\xE9\n\nx\n", TextEncoding::Windows1252,
+                               LineBreak::Lf},
+                    EncodeCase{"Windows1252CarriageReturns", "\xC3\xA9\n\r\nx",
+                               TextEncoding::Windows1252, "\xE9\r\rx", TextEncoding::Windows1252,
+                               LineBreak::Cr}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(PlainTextRoundTrip, EveryWindows1252ByteSurvives) {
@@ -185,7 +228,14 @@ std::string randomBytes(std::mt19937& random, bool validUtf8Only) {
     return bytes;
 }
 
-TEST(PlainTextRoundTrip, DecodeThenEncodeGivesTheBytesBackWithCrLfBreaks) {
+// Whether every line break of the bytes is the same: all CR LF, all LF or all CR.
+bool lineBreaksAlike(std::string_view bytes) {
+    const std::string crLf = withLineBreaks(bytes, "\r\n");
+    return crLf == bytes || withLineBreaks(bytes, "\n") == bytes ||
+           withLineBreaks(bytes, "\r") == bytes;
+}
+
+TEST(PlainTextRoundTrip, DecodeThenEncodeGivesTheBytesBackWithTheirLineBreaksWhenAlike) {
     std::mt19937 random(20240611);
     for (int round = 0; round < 20000; ++round) {
         const bool validUtf8Only = round % 4 == 0;
@@ -204,6 +254,9 @@ TEST(PlainTextRoundTrip, DecodeThenEncodeGivesTheBytesBackWithCrLfBreaks) {
         const auto encoded = quillon::encodePlainText(decoded.text, decoded.encoding);
         EXPECT_EQ(encoded.encoding, decoded.encoding);
         ASSERT_EQ(encoded.bytes, withLineBreaks(bytes, "\r\n"));
+        const auto kept =
+            quillon::encodePlainText(decoded.text, decoded.encoding, decoded.lineBreak);
+        ASSERT_EQ(kept.bytes, lineBreaksAlike(bytes) ? bytes : withLineBreaks(bytes, "\r\n"));
     }
 }
 
@@ -219,6 +272,18 @@ std::vector<std::string_view> partsEndingAfterLineFeeds(std::string_view text,
         }
     }
     parts.push_back(text.substr(start));
+    return parts;
+}
+
+// Cuts where plainTextPartEnd lets a reader cut, after about `size` bytes.
+std::vector<std::string_view> partsAsTheReaderCuts(std::string_view bytes, std::size_t size) {
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0; start < bytes.size();) {
+        const std::size_t end = quillon::plainTextPartEnd(bytes, start + size - 1);
+        EXPECT_GT(end, start);
+        parts.push_back(bytes.substr(start, end - start));
+        start = end;
+    }
     return parts;
 }
 
@@ -239,18 +304,24 @@ TEST(PlainTextInParts, ReadAndWrittenPartByPartAsAWhole) {
             text += quillon::decodePlainTextAs(part, encoding);
         }
         ASSERT_EQ(text, whole.text);
+        text.clear();
+        for (const std::string_view part : partsAsTheReaderCuts(body, 1 + round % 7)) {
+            text += quillon::decodePlainTextAs(part, encoding);
+        }
+        ASSERT_EQ(text, whole.text);
 
         // Saved in Windows-1252 when it was read so and still holds every character, else in
         // UTF-8, with the byte order mark once.
+        const LineBreak lineBreak = static_cast<LineBreak>(round % 3);
         for (const std::string& saved : {whole.text, whole.text + "\u20AC\u0100"}) {
-            const auto wholeEncoding = quillon::encodePlainText(saved, encoding);
+            const auto wholeEncoding = quillon::encodePlainText(saved, encoding, lineBreak);
             const TextEncoding partEncoding = quillon::plainTextSaveEncoding(
                 encoding, quillon::windows1252Holds(saved));
             ASSERT_EQ(partEncoding, wholeEncoding.encoding);
             std::string written;
             bool first = true;
             for (const std::string_view part : partsEndingAfterLineFeeds(saved, cuts)) {
-                written += quillon::encodePlainTextPart(part, partEncoding, first);
+                written += quillon::encodePlainTextPart(part, partEncoding, first, lineBreak);
                 first = false;
             }
             ASSERT_EQ(written, wholeEncoding.bytes);

@@ -57,6 +57,7 @@ TEST(RegFileParse, AcceptsCrLfCommentsContinuationsAndTheDefaultValue) {
     EXPECT_EQ(*file->value("A", "four"), RegistryValue::number(0xFFFFFFFF));
     EXPECT_EQ(file->value("A", "short")->bytes, (std::vector<std::uint8_t>{1, 0}));
     EXPECT_EQ(file->value("", "atRoot")->dword, 10u);
+    EXPECT_EQ(file->serialize(), text);
 }
 
 class RegFileRejects : public testing::TestWithParam<std::string> {};
@@ -113,10 +114,117 @@ INSTANTIATE_TEST_SUITE_P(
         CarriedString{"nul\0in"s, "\"v\"=hex(1):6e,00,75,00,6c,00,00,00,69,00,6e,00,00,00"},
         CarriedString{"\xF0\x9F\x98\x80\x7F", "\"v\"=hex(1):3d,d8,00,de,7f,00,00,00"}));
 
-TEST(RegFileStrings, InvalidUtf8IsReplacedSoEveryStringCanBeWritten) {
-    EXPECT_EQ(RegistryValue::text("a\xFF\xC3").string, "a\xEF\xBF\xBD\xEF\xBF\xBD");
-    EXPECT_EQ(RegistryValue::text("\xED\xA0\x80").string, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
-    EXPECT_EQ(RegistryValue::text("\xC0\xAF").string, "\xEF\xBF\xBD\xEF\xBF\xBD");
+TEST(RegFileStrings, BytesThatAreNotUtf8AreKeptUnlessWrittenAsUtf16) {
+    const std::string latin1Path = "/opt/caf\xE9/tasm";
+    RegFile file;
+    file.setValue("K", "path", RegistryValue::text(latin1Path));
+    file.setValue("K", "lines", RegistryValue::text("a\xFF\n"));
+    EXPECT_EQ(file.value("K", "path")->string, latin1Path);
+    EXPECT_EQ(file.value("K", "lines")->string, "a\xEF\xBF\xBD\n");
+
+    const std::string text = file.serialize();
+    EXPECT_NE(text.find("\"path\"=\"" + latin1Path + "\"\n"), std::string::npos) << text;
+    const auto back = RegFile::parse(text);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, file);
+}
+
+// A store as a person or another program left it: a byte order mark, CR LF, comments, forms this
+// program would write otherwise (upper-case digits, hex(1) and hex(4) for a string and a number,
+// continuation lines of their own width), bytes that are not UTF-8, a key in two sections and a
+// value named twice. Written back, it changes only where a value changed or was added.
+TEST(RegFileLayout, OnlyTheValuesSetToSomethingElseAreWrittenAnew) {
+    const std::string top = "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n"
+                            "\r\n"
+                            "; kept by hand\r\n"
+                            "[HKEY_CURRENT_USER\\Software\\marrowkit\\quillon\\Settings]\r\n"
+                            "\"tasm\"=\"/opt/caf\xE9/tasm\"\r\n"
+                            "\"rg1\"=dword:0000000A\r\n"
+                            "\"Font\"=hex(1):41,00,72,00,69,00,61,00,6c,00,00,00\r\n"
+                            "\"Save normal text\"=hex(4):00,00,00,00\r\n"
+                            "\"moret\"=\"first\"\r\n"
+                            "\"blob\"=hex:01,02,\\\r\n"
+                            "      03\r\n"
+                            "  ; between the values\r\n"
+                            "\r\n"
+                            "[HKEY_CURRENT_USER\\Software\\Other]\r\n"
+                            "@=\"x\"\r\n"
+                            "\r\n";
+    const std::string again = "[hkey_current_user\\software\\marrowkit\\quillon\\settings]\r\n"
+                              "\"MORET\"=\"second\"\r\n";
+    const std::string text = top + again;
+    auto file = RegFile::parse(text);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->value(settingsPath, "tasm")->string, "/opt/caf\xE9/tasm");
+    EXPECT_EQ(file->value(settingsPath, "moret")->string, "second");
+    EXPECT_EQ(file->serialize(), text);
+
+    // The same values again change nothing.
+    EXPECT_FALSE(file->setValue(settingsPath, "Font", RegistryValue::text("Arial")));
+    EXPECT_FALSE(file->setValue(settingsPath, "Save normal text", RegistryValue::number(0)));
+    EXPECT_FALSE(file->setValue(settingsPath, "rg1", RegistryValue::number(10)));
+    EXPECT_EQ(file->serialize(), text);
+
+    EXPECT_TRUE(file->setValue(settingsPath, "rg1", RegistryValue::number(2)));
+    EXPECT_TRUE(file->setValue(settingsPath, "moret", RegistryValue::text("third")));
+    EXPECT_TRUE(file->setValue(settingsPath, "App state", RegistryValue::text("max")));
+    EXPECT_TRUE(file->setValue("Software\\New", "n", RegistryValue::number(1)));
+    std::string expected = text;
+    const auto replace = [&](const std::string& from, const std::string& to) {
+        const auto at = expected.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        expected.replace(at, from.size(), to);
+    };
+    replace("\"rg1\"=dword:0000000A\r\n", "\"rg1\"=dword:00000002\r\n");
+    replace("\"MORET\"=\"second\"\r\n", "\"moret\"=\"third\"\r\n\"App state\"=\"max\"\r\n");
+    expected += "\r\n[HKEY_CURRENT_USER\\Software\\New]\r\n\"n\"=dword:00000001\r\n\r\n";
+    EXPECT_EQ(file->serialize(), expected);
+    EXPECT_EQ(RegFile::parse(expected)->serialize(), expected);
+}
+
+TEST(RegFileLayout, AValueAddedAfterALastLineWithoutALineBreakGoesOnANewLine) {
+    const std::string text =
+        "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n\"a\"=\"1\"";
+    auto file = RegFile::parse(text);
+    ASSERT_TRUE(file);
+    file->setValue("K", "b", RegistryValue::text("2"));
+    EXPECT_EQ(file->serialize(), text + "\n\"b\"=\"2\"\n");
+}
+
+// UTF-16LE as Windows' own export writes it: a byte order mark and CR LF.
+std::string utf16Le(std::u16string_view text) {
+    std::string bytes = "\xFF\xFE";
+    for (const char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
+TEST(RegFileUtf16, IsReadAndWrittenBackInItsOwnEncoding) {
+    const std::u16string top = u"Windows Registry Editor Version 5.00\r\n"
+                               u"\r\n"
+                               u"[HKEY_CURRENT_USER\\Software\\marrowkit\\quillon\\Settings]\r\n"
+                               u"\"tasm\"=\"C:\\\\Outils\\\\\u00E9t\u00E9\\\\tasm.exe\"\r\n";
+    // A lone surrogate: Windows keeps any sequence of UTF-16 units in a string.
+    const std::u16string odd = u"\"odd\"=\"a\xD800z\"\r\n";
+    const std::u16string font = u"\"Font\"=\"Courier \U0001F600\"\r\n";
+    const std::string bytes = utf16Le(top + odd + font + u"\r\n");
+    auto file = RegFile::parse(bytes);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->encoding(), RegFile::Encoding::utf16Le);
+    EXPECT_EQ(file->value(settingsPath, "tasm")->string, "C:\\Outils\\\xC3\xA9t\xC3\xA9\\tasm.exe");
+    EXPECT_EQ(file->value(settingsPath, "Font")->string, "Courier \xF0\x9F\x98\x80");
+    EXPECT_EQ(file->serialize(), bytes);
+
+    file->setValue(settingsPath, "Font", RegistryValue::text("Arial \xC3\xA9\xFF"));
+    file->setValue(settingsPath, "rg1", RegistryValue::number(3));
+    EXPECT_EQ(file->serialize(), utf16Le(top + odd + u"\"Font\"=\"Arial \u00E9\uFFFD\"\r\n" +
+                                         u"\"rg1\"=dword:00000003\r\n" + u"\r\n"));
+}
+
+TEST(RegFileUtf16, AnOddNumberOfBytesIsNoFileToWriteBack) {
+    EXPECT_FALSE(RegFile::parse(utf16Le(u"Windows Registry Editor Version 5.00\r\n") + "x"));
 }
 
 TEST(RegFileKeys, CompareCaseInsensitivelyAndKeepFirstCaseAndOrder) {
@@ -264,8 +372,7 @@ TEST(RegFileProperty, ParsingTheWrittenTextGivesTheSameFile) {
             for (int p = 0; p < parts; ++p) {
                 std::string part = randomText(random, 5);
                 if (part.empty() || !RegFile::isValidKeyPath(part)) {
-                    part = "k";
-                    part += std::to_string(p);
+                    part = std::string("k").append(std::to_string(p));
                 }
                 path += (p ? "\\" : "") + part;
             }
@@ -274,8 +381,7 @@ TEST(RegFileProperty, ParsingTheWrittenTextGivesTheSameFile) {
             for (int v = 0; v < values; ++v) {
                 std::string name = randomText(random, 6);
                 if (!RegFile::isValidValueName(name)) {
-                    name = "n";
-                    name += std::to_string(v);
+                    name = std::string("n").append(std::to_string(v));
                 }
                 file.setValue(path, name, randomValue(random));
             }

@@ -109,10 +109,11 @@ TEST(RegFileRegistryValues, WritesReplaceAnyOldValueAndReadBack) {
     EXPECT_EQ(registry.ReadInteger("RG1"), -5);
     EXPECT_EQ(registry.ReadString("empty"), "");
 
+    // The old value's line is replaced where it stood, the new ones follow the key's last line.
     EXPECT_EQ(storage.text, storeText("\"tasm\"=\"C:\\\\TOOLS\\\\TASM.EXE\"\n"
                                       "\"Keep\"=hex(7):41,00,00,00,00,00\n"
                                       "\"rg1\"=dword:fffffffb\n"
-                                      "\"empty\"=\"\"\n\n"));
+                                      "\"empty\"=\"\"\n"));
     const int writes = storage.writes;
     registry.WriteInteger("rg1", -5);
     EXPECT_EQ(storage.writes, writes) << "an unchanged value is not written again";

@@ -229,4 +229,50 @@ TEST_F(SettingsSequences, SaveModeChoiceOnlyWritesTheSaveMode) {
     EXPECT_EQ(*storedValue("Save normal text"), RegistryValue::number(0));
 }
 
+// What another program, a person or an earlier version stored stays as it was stored when the
+// general options are confirmed: a path in bytes that are not UTF-8, forms of its own, and a
+// store in UTF-16LE as Windows' own export writes it.
+TEST_F(SettingsSequences, ConfirmedOptionsChangeOnlyTheValuesTheyStore) {
+    const std::string key = "[HKEY_CURRENT_USER\\Software\\marrowkit\\quillon\\Settings]";
+    const std::string others = "\"tasm\"=\"/opt/caf\xE9/tasm\"\n"
+                               "\"rg1\"=dword:0000000A\n"
+                               "\"moreb\"=hex(1):2f,00,62,00,00,00\n";
+    storage.text = "Windows Registry Editor Version 5.00\n\n" + key + "\n" + others +
+                   "\"Font\"=\"Courier\"\n\n";
+    Settings settings;
+    quillon::readSettingsAtStart(registry, settings);
+    EXPECT_EQ(settings.tasm, "/opt/caf\xE9/tasm");
+    quillon::storeGeneralOptions(registry, settings);
+    EXPECT_EQ(storage.text, "Windows Registry Editor Version 5.00\n\n" + key + "\n" + others +
+                                "\"Font\"=\"Arial\"\n\"Save normal text\"=dword:00000000\n"
+                                "\"App state\"=\"max\"\n\n");
+
+    const auto utf16 = [](std::string_view ascii) {
+        std::string bytes = "\xFF\xFE";
+        for (const char c : ascii) {
+            bytes += c;
+            bytes += '\0';
+        }
+        return bytes;
+    };
+    storage.text = utf16("Windows Registry Editor Version 5.00\r\n\r\n" + key + "\r\n" +
+                         "\"tasm\"=\"C:\\\\TASM.EXE\"\r\n\r\n");
+    quillon::readSettingsAtStart(registry, settings);
+    EXPECT_EQ(settings.tasm, "C:\\TASM.EXE");
+    quillon::storeGeneralOptions(registry, settings);
+    EXPECT_EQ(storage.text, utf16("Windows Registry Editor Version 5.00\r\n\r\n" + key + "\r\n" +
+                                  "\"tasm\"=\"C:\\\\TASM.EXE\"\r\n"
+                                  "\"Save normal text\"=dword:00000000\r\n"
+                                  "\"Font\"=\"Arial\"\r\n\"App state\"=\"max\"\r\n\r\n"));
+}
+
+TEST_F(SettingsSequences, ALongPathIsStoredAndReadBackWhole) {
+    const std::string path = "/" + std::string(40000, 'p');
+    quillon::CompilerOptionFields fields;
+    fields.tasm = path;
+    Settings settings;
+    quillon::storeCompilerOptions(registry, fields, settings);
+    EXPECT_EQ(settings.tasm, path);
+}
+
 } // namespace

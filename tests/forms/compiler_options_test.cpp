@@ -74,6 +74,27 @@ private slots:
         QVERIFY(!Form4->Edit9->isEnabled());
     }
 
+    // OK stores each field as it stands; one that still shows what was stored stores it as it
+    // was stored, however long, and in whatever bytes.
+    void okStoresTheStoredPathsWholeAndByteForByte() {
+        const QByteArray longPath = "/" + QByteArray(40000, 'p');
+        const QByteArray latin1Path = "/opt/caf\xe9/tlink";
+        const QByteArray others = "\"Font\"=\"Courier\"\n\"odd\"=hex(4):01,00\n";
+        ProgramUnderTest program(storeWith("\"tasm\"=\"" + longPath + "\"\n\"tlink\"=\"" +
+                                           latin1Path + "\"\n\"moret\"=\"-old\"\n" + others));
+        showCompilerOptions();
+        QCOMPARE(Form4->Edit1->text().size(), longPath.size());
+        Form4->Edit6->setText(QStringLiteral("-new"));
+        QTest::mouseClick(Form4->BitBtn1, Qt::LeftButton);
+
+        const QByteArray stored = program.storeText();
+        QVERIFY(stored.contains("\"tasm\"=\"" + longPath + "\"\n\"tlink\"=\"" + latin1Path +
+                                "\"\n\"moret\"=\"-new\"\n" + others));
+        QCOMPARE(Settings.tasm.size(), std::size_t(longPath.size()));
+        QCOMPARE(QByteArray::fromStdString(Settings.tlink), latin1Path);
+        QVERIFY(program.dialogs().errors.isEmpty());
+    }
+
     void choosingACompilerEnablesItsGroupItsPathFieldAndItsSubmenu_data() {
         QTest::addColumn<int>("item");
         QTest::addColumn<QString>("pathField");

@@ -127,7 +127,8 @@ private slots:
         QCOMPARE(Form1->re1->Text(), QStringLiteral("main text"));
     }
 
-    void theModelessComposerPassesCtrlXToTheMainEditorAndCutsWithShiftCtrlC() {
+    // Ctrl+X is no item of the composer's menus, yet it never reaches the main window's Cut.
+    void theModelessComposerCutsInItsOwnEditorWithCtrlXAndShiftCtrlC() {
         ProgramUnderTest program;
         QApplication::clipboard()->clear();
         Form1->re1->SetText(QStringLiteral("main text"));
@@ -136,13 +137,16 @@ private slots:
         typeIntoComposer(QStringLiteral("<br>"));
         QTest::keyClick(htm1->re1->widget(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(htm1->re1->widget(), Qt::Key_X, Qt::ControlModifier);
-        QCOMPARE(Form1->re1->Text(), QString());
-        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("main text"));
-        QCOMPARE(htm1->re1->Text(), QStringLiteral("<br>"));
-
-        QTest::keyClick(htm1->re1->widget(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(htm1->re1->Text(), QString());
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("<br>"));
+        QCOMPARE(Form1->re1->Text(), QStringLiteral("main text"));
+
+        typeIntoComposer(QStringLiteral("<hr>"));
+        QTest::keyClick(htm1->re1->widget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(htm1->re1->widget(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(htm1->re1->Text(), QString());
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("<hr>"));
+        QCOMPARE(Form1->re1->Text(), QStringLiteral("main text"));
     }
 
     void typingAndPastingStopAt90CharactersButProgramTextIsWhole() {
@@ -265,6 +269,23 @@ private slots:
         program.dialogs().willChooseFile(page, 1);
         QTest::keyClick(htm1->re1->widget(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(fileText(page + QStringLiteral(".html")), QByteArray("<b>\r\n"));
+        QVERIFY(program.dialogs().unexpected.isEmpty());
+    }
+
+    void aPageOpenedWithLfBreaksIsSavedWithCrLf() {
+        ProgramUnderTest program;
+        showComposerFromTools();
+        const QString opened = program.scratch(QStringLiteral("unix.html"));
+        QFile file(opened);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<P>\n<HR>\n");
+        file.close();
+        program.dialogs().willChooseFile(opened, 1);
+        QTest::keyClick(htm1->re1->widget(), Qt::Key_O, Qt::ControlModifier);
+        const QString page = program.scratch(QStringLiteral("page"));
+        program.dialogs().willChooseFile(page, 1);
+        htm1->item("SaveAs1")->trigger();
+        QCOMPARE(fileText(page + QStringLiteral(".html")), QByteArray("<P>\r\n<HR>\r\n"));
         QVERIFY(program.dialogs().unexpected.isEmpty());
     }
 

@@ -320,6 +320,26 @@ private slots:
         QVERIFY(program.dialogs().errors.isEmpty());
     }
 
+    void anLfFileIsSavedWithLfAndTheNextNewDocumentWithCrLf() {
+        ProgramUnderTest program;
+        const QString script = program.scratch("build.sh");
+        QVERIFY(writeBytes(script, "#!/bin/sh\necho one\n"));
+        open(program, script, 8);
+        QTest::keyClick(Form1->re1->widget(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(Form1->re1->widget(), QStringLiteral("echo two"));
+        QTest::keyClick(Form1->re1->widget(), Qt::Key_Return);
+        QTest::keyClick(Form1->re1->widget(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(fileBytes(script), QByteArray("#!/bin/sh\necho one\necho two\n"));
+
+        QTest::keyClick(Form1->re1->widget(), Qt::Key_N, Qt::ControlModifier);
+        new_->close();
+        QTest::keyClicks(Form1->re1->widget(), QStringLiteral("new"));
+        QTest::keyClick(Form1->re1->widget(), Qt::Key_Return);
+        saveAs(program, program.scratch("fresh"), 6);
+        QCOMPARE(fileBytes(program.scratch("fresh.txt")), QByteArray("new\r\n"));
+        QVERIFY(program.dialogs().unexpected.isEmpty());
+    }
+
     void saveOfANewDocumentAsksForAName() {
         ProgramUnderTest program;
         QTest::keyClicks(Form1->re1->widget(), QStringLiteral("old"));

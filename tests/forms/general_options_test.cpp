@@ -28,6 +28,16 @@ void choose(int item) {
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
 }
 
+// A store as Windows' own export writes it: UTF-16LE after a byte order mark, CR LF.
+QByteArray utf16Store(const QString& values) {
+    const QString text = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n"
+                                        "[HKEY_CURRENT_USER\\Software\\marrowkit\\quillon\\"
+                                        "Settings]\r\n") +
+                         values;
+    return QByteArray("\xff\xfe") +
+           QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
 } // namespace
 
 class GeneralOptionsTest : public QObject {
@@ -143,6 +153,21 @@ private slots:
         QCOMPARE(Form1->re1->Font().pixelSize(), 17);
         QVERIFY(Form1->re1->Font().bold());
         QVERIFY(!Form1->re1->Font().italic());
+    }
+
+    void aStoreInUtf16IsReadAndStaysInUtf16() {
+        const QString tasm = QStringLiteral("\"tasm\"=\"C:\\\\Outils\\\\t\u00e2sm.exe\"\r\n");
+        ProgramUnderTest program(utf16Store(tasm + QStringLiteral("\"Font\"=\"Courier\"\r\n")));
+        QCOMPARE(QString::fromStdString(Settings.tasm),
+                 QStringLiteral("C:\\Outils\\t\u00e2sm.exe"));
+        QCOMPARE(Form1->re1->Font().family(), QStringLiteral("Courier"));
+        showGeneralOptions();
+        QTest::mouseClick(genop->BitBtn1, Qt::LeftButton);
+        QCOMPARE(program.storeText(),
+                 utf16Store(tasm + QStringLiteral("\"Font\"=\"Arial\"\r\n"
+                                                  "\"Save normal text\"=dword:00000000\r\n"
+                                                  "\"App state\"=\"max\"\r\n")));
+        QVERIFY(program.dialogs().errors.isEmpty());
     }
 
     void closingBringsTheMainWindowToTheFrontAndKeepsTheChoice() {

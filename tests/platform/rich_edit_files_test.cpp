@@ -38,6 +38,27 @@ QByteArray withCrLfBreaks(const QByteArray& bytes) {
     return result;
 }
 
+// What a plain file saved unchanged holds: its own bytes when all its line breaks are alike,
+// else every line break as CR LF.
+QByteArray asSavedUnchanged(const QByteArray& bytes) {
+    const bool carriageReturns = bytes.contains('\r');
+    const bool lineFeeds = bytes.contains('\n');
+    return carriageReturns && lineFeeds ? withCrLfBreaks(bytes) : bytes;
+}
+
+// Numbered lines of varied length up to `size` bytes, each ending in `lineBreak`.
+QByteArray linesOf(qsizetype size, const QByteArray& lineBreak) {
+    QByteArray bytes;
+    for (int line = 0; bytes.size() < size; ++line) {
+        bytes +=
+            QByteArray("line ") + QByteArray::number(line) + QByteArray(line % 23, 'x') + lineBreak;
+    }
+    return bytes;
+}
+
+// Over a mebibyte, a plain text is held several lines to a block.
+constexpr qsizetype bigFile = (qsizetype(1) << 20) + 4096;
+
 } // namespace
 
 class RichEditFilesTest : public QObject {
@@ -78,16 +99,26 @@ private slots:
         QCOMPARE(editor->Text(), QStringLiteral("once more\r\n"));
     }
 
-    void aClearedEditorHoldsANewDocumentWrittenAsUtf8() {
+    void aClearedEditorHoldsANewDocumentWrittenAsUtf8WithCrLf() {
         const QString name = folder.filePath(QStringLiteral("legacy.txt"));
-        QVERIFY(writeBytes(name, "caf\xe9\r\n"));
+        QVERIFY(writeBytes(name, "caf\xe9\n"));
         QVERIFY(editor->Lines().LoadFromFile(name));
         QVERIFY(editor->Lines().SaveToFile(name));
-        QCOMPARE(fileBytes(name), QByteArray("caf\xe9\r\n"));
+        QCOMPARE(fileBytes(name), QByteArray("caf\xe9\n"));
         editor->Clear();
-        editor->SetText(QString::fromUtf8("\xc3\xa9"));
+        editor->SetText(QString::fromUtf8("\xc3\xa9\r\nx"));
         QVERIFY(editor->Lines().SaveToFile(name));
-        QCOMPARE(fileBytes(name), QByteArray("\xc3\xa9"));
+        QCOMPARE(fileBytes(name), QByteArray("\xc3\xa9\r\nx"));
+    }
+
+    // The composer writes its pages with CR LF whatever it read.
+    void anEditorThatWritesCrLfAlwaysWritesCrLfAfterAnLfFile() {
+        const QString name = folder.filePath(QStringLiteral("page.html"));
+        QVERIFY(writeBytes(name, "<P>\n<HR>\n"));
+        editor->setWritesCrLfAlways(true);
+        QVERIFY(editor->Lines().LoadFromFile(name));
+        QVERIFY(editor->Lines().SaveToFile(name));
+        QCOMPARE(fileBytes(name), QByteArray("<P>\r\n<HR>\r\n"));
     }
 
     void randomBytesSurviveOpenAndSave() {
@@ -103,8 +134,65 @@ private slots:
             QVERIFY(writeBytes(name, bytes));
             QVERIFY(editor->Lines().LoadFromFile(name));
             QVERIFY(editor->Lines().SaveToFile(name));
-            QCOMPARE(fileBytes(name), withCrLfBreaks(bytes));
+            QCOMPARE(fileBytes(name), asSavedUnchanged(bytes));
         }
+    }
+
+    void aFileKeepsItsLineBreaksWhenTheyAreAllAlike_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("saved");
+        const QByteArray lf = "one\ntwo\n\nthree\n";
+        const QByteArray cr = "one\rtwo\r\rthree";
+        QTest::newRow("LF") << lf << lf;
+        QTest::newRow("CR") << cr << cr;
+        QTest::newRow("LF, Windows-1252")
+            << QByteArray("caf\xe9\nna\xefve\n") << QByteArray("caf\xe9\nna\xefve\n");
+        QTest::newRow("LF with BOM") << QByteArray("\xef\xbb\xbf"
+                                                   "a\nb")
+                                     << QByteArray("\xef\xbb\xbf"
+                                                   "a\nb");
+        QTest::newRow("mixed") << QByteArray("one\ntwo\r\nthree\r")
+                               << QByteArray("one\r\ntwo\r\nthree\r\n");
+        const QByteArray bigLf = linesOf(bigFile, "\n");
+        const QByteArray bigCr = linesOf(bigFile, "\r");
+        const QByteArray bigCrLf = linesOf(bigFile, "\r\n");
+        QTest::newRow("LF, over a mebibyte") << bigLf << bigLf;
+        QTest::newRow("CR, over a mebibyte") << bigCr << bigCr;
+        QTest::newRow("CR LF, over a mebibyte") << bigCrLf << bigCrLf;
+        QTest::newRow("mixed, over a mebibyte") << bigLf + "last\r\n"
+                                                << withCrLfBreaks(bigLf) + "last\r\n";
+    }
+
+    void aFileKeepsItsLineBreaksWhenTheyAreAllAlike() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, saved);
+        const QString name = folder.filePath(QStringLiteral("breaks.txt"));
+        QVERIFY(writeBytes(name, bytes));
+        QVERIFY(editor->Lines().LoadFromFile(name));
+        QVERIFY(editor->Lines().SaveToFile(name));
+        QVERIFY2(fileBytes(name) == saved, fileBytes(name).left(80).toHex(' ').constData());
+    }
+
+    // The editor's text keeps CR LF between lines; only the file has the file's line breaks.
+    void aLineTypedIntoAnLfFileIsSavedWithLf_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("small") << QByteArray("first\nsecond\n");
+        QTest::newRow("over a mebibyte") << linesOf(bigFile, "\n");
+    }
+
+    void aLineTypedIntoAnLfFileIsSavedWithLf() {
+        QFETCH(QByteArray, bytes);
+        const QString name = folder.filePath(QStringLiteral("typed.txt"));
+        QVERIFY(writeBytes(name, bytes));
+        QVERIFY(editor->Lines().LoadFromFile(name));
+        QVERIFY(editor->Text().endsWith(QStringLiteral("\r\n")));
+        editor->moveCursor(QTextCursor::End);
+        QTest::keyClicks(editor->widget(), QStringLiteral("typed"));
+        QTest::keyClick(editor->widget(), Qt::Key_Return);
+        QTest::keyClicks(editor->widget(), QStringLiteral("last"));
+        QVERIFY(editor->Text().endsWith(QStringLiteral("\r\ntyped\r\nlast")));
+        QVERIFY(editor->Lines().SaveToFile(name));
+        QVERIFY(fileBytes(name) == bytes + "typed\nlast");
     }
 
     void aZeroByteStaysInTheTextAsAVisibleCharacter() {

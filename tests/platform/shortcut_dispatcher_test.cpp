@@ -109,6 +109,22 @@ private slots:
         QCOMPARE(mainForm->saves, 0);
     }
 
+    void aKeyAFormTakesForItselfNeverGoesOnToTheMainForm() {
+        CountingForm other(false);
+        QAction* own = addFormKey(&other, "OwnSave", "Ctrl+S");
+        int ownSaves = 0;
+        QObject::connect(own, &QAction::triggered, [&ownSaves] { ++ownSaves; });
+        other.show();
+        QTest::keyClick(other.editor->widget(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(ownSaves, 1);
+        QCOMPARE(mainForm->saves, 0);
+        own->setEnabled(false);
+        QTest::keyClick(other.editor->widget(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(ownSaves, 1);
+        QCOMPARE(mainForm->saves, 0);
+        QCOMPARE(other.editor->Text(), QString());
+    }
+
     void aContextMenuOfTheControlComesBeforeItsWindowsMenu() {
         QMenu popup;
         QAction* item = popup.addAction(QStringLiteral("Delete"));
