@@ -4,6 +4,7 @@
 #include "platform/base/QtStrings.h"
 #include "platform/editor/EditorText.h"
 #include "platform/editor/SourceColouring.h"
+#include "platform/richtext/BlockBackgrounds.h"
 #include "platform/richtext/IslandTyping.h"
 #include "platform/richtext/ParagraphLayout.h"
 #include "platform/richtext/RichClipboard.h"
@@ -13,6 +14,8 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextBlock>
@@ -220,6 +223,21 @@ void TRichEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void TRichEdit::paintEvent(QPaintEvent* event) {
+    {
+        QPainter painter(viewport());
+        const QPointF offset = contentOffset();
+        // The widget lays text out in its viewport's width; unwrapped lines may go beyond.
+        const qreal width = std::max(qreal(viewport()->width()),
+                                     document()->documentLayout()->documentSize().width());
+        paintBlockBackgrounds(painter, firstVisibleBlock(), event->rect(), width,
+                              [&](const QTextBlock& block) {
+                                  return blockBoundingGeometry(block).translated(offset);
+                              });
+    }
+    QPlainTextEdit::paintEvent(event);
 }
 
 QMimeData* TRichEdit::createMimeDataFromSelection() const {
