@@ -25,6 +25,7 @@ inline constexpr std::string_view islandAnchor = "\uFFFC";     // the place of a
 // Labels of the islands that the writer and the editor tell apart from others.
 namespace islandlabels {
 inline constexpr const char* footnote = "footnote";
+inline constexpr const char* footnoteMark = "footnote mark"; // \chftn: the note's number
 inline constexpr const char* listLabel = "list label";
 } // namespace islandlabels
 

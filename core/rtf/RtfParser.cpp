@@ -327,7 +327,7 @@ void Parser::onKeyword(const Keyword& keyword, bool hasParam, int param,
             }
             Island island;
             island.rtf.assign(reinterpret_cast<const char*>(start), offset(p_) - offset(start));
-            island.label = "footnote mark";
+            island.label = islandlabels::footnoteMark;
             island.text = std::to_string(++footnotes_);
             placeIsland(std::move(island), Keep::Footnote);
         }

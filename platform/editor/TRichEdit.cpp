@@ -6,6 +6,7 @@
 #include "platform/editor/SourceColouring.h"
 #include "platform/richtext/BlockBackgrounds.h"
 #include "platform/richtext/IslandTyping.h"
+#include "platform/richtext/NoteTips.h"
 #include "platform/richtext/ParagraphLayout.h"
 #include "platform/richtext/RichClipboard.h"
 
@@ -55,6 +56,7 @@ TRichEdit::TRichEdit(QWidget* parent) : QPlainTextEdit(parent), font_(font()) {
     keepPieceBoundariesOutOfReach(*this);
     selectOneLineOnTripleClick(*this);
     keepIslandsOutOfTyping(*this);
+    showNotesOnHover(*this);
 }
 
 void TRichEdit::SetPlainText(bool plain) {

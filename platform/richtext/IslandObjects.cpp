@@ -207,6 +207,28 @@ bool showsText(const Island& island) {
     return !island.text.empty() && !island.picture && island.table.empty() && !island.hidden;
 }
 
+// A note's number is shown raised and smaller, as word processors show it; the note itself
+// shows nowhere in the text (its number tells of it, and its text is shown on hover).
+bool isNoteNumber(const Island& island) {
+    return island.label == islandlabels::footnoteMark && showsText(island);
+}
+bool isNote(const Island& island) {
+    return island.label == islandlabels::footnote;
+}
+
+QFont superscriptFontOf(QFont font) {
+    if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(6, font.pixelSize() * 2 / 3));
+    else
+        font.setPointSizeF(std::max(5.0, font.pointSizeF() * 2 / 3));
+    return font;
+}
+
+// How far above the baseline a superscript's baseline stands.
+double superscriptRise(const QFont& font) {
+    return QFontMetricsF(font).ascent() / 3;
+}
+
 // Whether the paragraph at `position` holds nothing but islands: the widget gives an object no
 // descent, so such a line is as high as its objects alone.
 bool standsAlone(const QTextDocument& document, int position) {
@@ -236,7 +258,7 @@ public:
         if (!island->table.empty() && !island->hidden)
             return tableOf(island, font).size;
         QSizeF size = islandSize(*island, font);
-        if (showsText(*island) && standsAlone(*document, position))
+        if (showsText(*island) && !isNoteNumber(*island) && standsAlone(*document, position))
             size.setHeight(QFontMetricsF(font).height()); // the line is as high as one of text
         return size;
     }
@@ -244,7 +266,7 @@ public:
     void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int position,
                     const QTextFormat& format) override {
         const auto island = islandOf(format);
-        if (!island || island->hidden)
+        if (!island || island->hidden || isNote(*island))
             return;
         const QFont font = fontOf(document, format);
         painter->save();
@@ -257,6 +279,11 @@ public:
                 drawBox(*painter, rect, kindName(island->picture->kind));
         } else if (!island->table.empty()) {
             drawTable(*painter, rect, island->table, tableOf(island, font), font);
+        } else if (isNoteNumber(*island)) {
+            painter->setFont(superscriptFontOf(font));
+            painter->setPen(format.toCharFormat().foreground().color());
+            painter->drawText(QPointF(rect.left(), rect.bottom() - superscriptRise(font)),
+                              shownText(*island));
         } else if (showsText(*island)) {
             // On the line's baseline, which is the object's bottom, unless the object is the
             // line's only content and holds the line's descent as well.
@@ -301,13 +328,16 @@ private:
 } // namespace
 
 QSizeF islandSize(const Island& island, const QFont& font) {
-    if (island.hidden)
+    if (island.hidden || isNote(island))
         return {0, 0};
     if (island.picture)
         return pictureSize(*island.picture);
     if (!island.table.empty())
         return tableLayoutOf(island.table, font).size;
     const QFontMetricsF metrics(font);
+    if (isNoteNumber(island))
+        return {QFontMetricsF(superscriptFontOf(font)).horizontalAdvance(shownText(island)),
+                metrics.ascent()};
     if (!island.text.empty())
         return {metrics.horizontalAdvance(shownText(island)), metrics.ascent()};
     const QFontMetricsF label(labelFontOf(font));
