@@ -6,6 +6,7 @@
 #include "platform/editor/SourceColouring.h"
 #include "platform/richtext/BlockBackgrounds.h"
 #include "platform/richtext/IslandTyping.h"
+#include "platform/richtext/ListJoining.h"
 #include "platform/richtext/NoteTips.h"
 #include "platform/richtext/ParagraphLayout.h"
 #include "platform/richtext/RichClipboard.h"
@@ -222,6 +223,11 @@ void TRichEdit::keyPressEvent(QKeyEvent* event) {
     if (maxLength_ > 0 && (inserts || breaksLine) && room() < 1) {
         event->accept();
         QApplication::beep();
+        return;
+    }
+    if (!plainText_ && joinListItemOnKey(*this, *event)) {
+        event->accept();
+        ensureCursorVisible();
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
