@@ -274,7 +274,7 @@ void Parser::onKeyword(const Keyword& keyword, bool hasParam, int param,
             break;
         }
         if (table_.active && (cur_.inTable || !table_.rowEnded)) {
-            table_.cell += '\n';
+            endCellParagraph();
             break;
         }
         if (beforeContent()) {
@@ -287,7 +287,7 @@ void Parser::onKeyword(const Keyword& keyword, bool hasParam, int param,
             break;
         }
         if (table_.active && (cur_.inTable || !table_.rowEnded)) {
-            table_.cell += '\n';
+            endCellParagraph();
             break;
         }
         if (beforeContent()) {
@@ -322,7 +322,7 @@ void Parser::onKeyword(const Keyword& keyword, bool hasParam, int param,
                 break;
             }
             if (table_.active) {
-                table_.cell += std::to_string(++footnotes_);
+                appendCellText(std::to_string(++footnotes_));
                 break;
             }
             Island island;
@@ -409,7 +409,7 @@ void Parser::onControlSymbol(unsigned char symbol) {
     case '\n':
         if (cur_.dest == Dest::Text && !cur_.kept) {
             if (table_.active && (cur_.inTable || !table_.rowEnded)) {
-                table_.cell += '\n';
+                endCellParagraph();
                 break;
             }
             if (beforeContent()) {

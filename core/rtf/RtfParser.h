@@ -117,6 +117,11 @@ struct TableInProgress {
     std::vector<TableRow> rows;
     TableRow row;
     std::string cell;
+    Paragraph cellParagraph;               // the cell's paragraph being read
+    std::vector<Paragraph> cellParagraphs; // the cell's paragraphs before it
+    RawRtf paragraphWords;                 // paragraph words said in the table since its \pard
+    std::size_t rowBegin = 0;              // offsets where the row and the cell being read began
+    std::size_t cellBegin = 0;
     std::vector<int> edges; // \cellx of the row being read
     std::size_t rowsAtEnd = 0; // rows complete at `end`
     int footnotesAtStart = 0;  // footnote marks counted before `start` and before `end`
@@ -205,6 +210,9 @@ private:
     void rewind();
     void endCell();
     void endRow();
+    void appendCellText(std::string_view text);
+    void endCellParagraph();
+    void closeCellParagraph();
     void onGroupClosedInTable();
 
     const unsigned char* const begin_;

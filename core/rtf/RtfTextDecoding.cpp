@@ -179,7 +179,7 @@ void Parser::emitText(const char* text, std::size_t length) {
                 return;
             }
             if (table_.active) {
-                table_.cell.append(text, length);
+                appendCellText(std::string_view(text, length));
                 return;
             }
         }
