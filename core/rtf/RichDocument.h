@@ -122,6 +122,13 @@ struct Picture {
 
 struct Paragraph;
 
+// Bytes of a table island's RTF, from its start.
+struct CellBytes {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    bool operator==(const CellBytes&) const = default;
+};
+
 // What the editor shows and edits of a table island: rows of cells side by side.
 struct TableCell {
     std::string text;       // UTF-8, paragraphs separated by '\n'
@@ -132,6 +139,11 @@ struct TableCell {
     // it, or the row's start, to its \cell.
     std::size_t contentBegin = 0;
     std::size_t contentEnd = 0;
+    // By paragraph, where the text of each of its runs stands: text tokens one after another and
+    // nothing else, so that an edit can replace them. A paragraph with no text has one empty run
+    // where its mark stands. `marks` are the bytes of each paragraph's mark but the last (\par).
+    std::vector<std::vector<CellBytes>> runBytes;
+    std::vector<CellBytes> marks;
 
     // A cell is the RTF its table holds. The formats its paragraphs show depend also on the state
     // the table is read in, which a writer may set otherwise around the same RTF: they are left

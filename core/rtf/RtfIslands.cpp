@@ -348,16 +348,31 @@ void Parser::startTable() {
     table_.paragraphWords = cur_.para.extra;
 }
 
-// A cell's text keeps the format it is read in, run by run.
-void Parser::appendCellText(std::string_view text) {
+// A cell's text keeps the format it is read in, run by run, and where its text tokens stand: a
+// run goes on only over tokens that follow one another.
+void Parser::appendCellText(std::string_view text, std::size_t since) {
     table_.cell += text;
     Paragraph& paragraph = table_.cellParagraph;
     const SharedCharFormat& format = formatOf(cur_.chars);
-    if (!paragraph.runs.empty() && paragraph.runs.back().format.sameObject(format)) {
+    const std::size_t begin = std::min(since, offset(tokenStart_));
+    const std::size_t end = std::max(begin, offset(p_));
+    std::vector<CellBytes>& bytes = table_.runBytes;
+    if (!paragraph.runs.empty() && paragraph.runs.back().format.sameObject(format) &&
+        bytes.back().end >= begin) {
         paragraph.text += text;
         paragraph.runs.back().length += text.size();
+        bytes.back().end = std::max(bytes.back().end, end);
     } else {
         paragraph.append(text, format);
+        bytes.push_back({begin, end});
+    }
+}
+
+// The fallback characters of a \u skipped up to `end` belong to the run of the \u.
+void Parser::skippedInCell(std::size_t end) {
+    if (table_.active && !table_.runBytes.empty() &&
+        table_.runBytes.back().end == offset(tokenStart_)) {
+        table_.runBytes.back().end = end;
     }
 }
 
@@ -365,14 +380,27 @@ void Parser::appendCellText(std::string_view text) {
 void Parser::endCellParagraph() {
     table_.cell += '\n';
     closeCellParagraph();
+    table_.cellMarks.push_back({offset(tokenStart_), std::max(offset(tokenStart_), offset(p_))});
 }
 
 void Parser::closeCellParagraph() {
     Paragraph& paragraph = table_.cellParagraph;
     paragraph.format = cur_.para;
     paragraph.format.extra = table_.paragraphWords;
+    const std::size_t mark = offset(tokenStart_);
+    if (paragraph.runs.empty()) {
+        // Where text typed into the empty paragraph goes, in the format it would be read in.
+        paragraph.append("", formatOf(cur_.chars));
+        table_.runBytes.push_back({mark, mark});
+    }
+    for (CellBytes& bytes : table_.runBytes) {
+        bytes.end = std::min(bytes.end, mark);
+        bytes.begin = std::min(bytes.begin, bytes.end);
+    }
     table_.cellParagraphs.push_back(std::move(paragraph));
+    table_.cellRunBytes.push_back(std::move(table_.runBytes));
     paragraph = Paragraph{};
+    table_.runBytes.clear();
 }
 
 void Parser::endCell() {
@@ -381,11 +409,15 @@ void Parser::endCell() {
         TableCell& cell = table_.row.cells.emplace_back();
         cell.text = std::move(table_.cell);
         cell.paragraphs = std::move(table_.cellParagraphs);
+        cell.runBytes = std::move(table_.cellRunBytes);
+        cell.marks = std::move(table_.cellMarks);
         cell.contentBegin = table_.cellBegin;
         cell.contentEnd = offset(tokenStart_);
     }
     table_.cell.clear();
     table_.cellParagraphs.clear();
+    table_.cellRunBytes.clear();
+    table_.cellMarks.clear();
     table_.cellBegin = offset(p_);
 }
 
@@ -458,6 +490,16 @@ void Parser::finishTable(std::size_t trigger) {
         for (TableCell& cell : row.cells) {
             cell.contentBegin -= table_.start;
             cell.contentEnd -= table_.start;
+            for (auto& paragraph : cell.runBytes) {
+                for (CellBytes& bytes : paragraph) {
+                    bytes.begin -= table_.start;
+                    bytes.end -= table_.start;
+                }
+            }
+            for (CellBytes& mark : cell.marks) {
+                mark.begin -= table_.start;
+                mark.end -= table_.start;
+            }
         }
     }
     const ParagraphFormat format = table_.paragraph;

@@ -187,6 +187,7 @@ void Parser::parseControl() {
     if (skip_ > 0 && (keyword == nullptr || keyword->kind != Kw::U)) {
         // A control word inside a \u's fallback counts as one fallback character.
         --skip_;
+        skippedInCell(offset(p_));
         return;
     }
     if (keyword == nullptr) {
@@ -382,6 +383,7 @@ void Parser::onControlSymbol(unsigned char symbol) {
     }
     if (skip_ > 0) {
         --skip_;
+        skippedInCell(offset(p_));
         return;
     }
     switch (symbol) {

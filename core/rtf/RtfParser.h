@@ -119,6 +119,9 @@ struct TableInProgress {
     std::string cell;
     Paragraph cellParagraph;               // the cell's paragraph being read
     std::vector<Paragraph> cellParagraphs; // the cell's paragraphs before it
+    std::vector<CellBytes> runBytes;       // of the paragraph being read (TableCell::runBytes)
+    std::vector<std::vector<CellBytes>> cellRunBytes;
+    std::vector<CellBytes> cellMarks;
     RawRtf paragraphWords;                 // paragraph words said in the table since its \pard
     std::size_t rowBegin = 0;              // offsets where the row and the cell being read began
     std::size_t cellBegin = 0;
@@ -210,7 +213,8 @@ private:
     void rewind();
     void endCell();
     void endRow();
-    void appendCellText(std::string_view text);
+    void appendCellText(std::string_view text, std::size_t since = npos);
+    void skippedInCell(std::size_t end);
     void endCellParagraph();
     void closeCellParagraph();
     void onGroupClosedInTable();
@@ -269,6 +273,7 @@ private:
 
     int skip_ = 0; // \uc fallback characters still to skip
     bool pending_ = false;
+    std::size_t pendingSince_ = npos; // where the pending text's first token stands
     char16_t highSurrogate_ = 0;
     unsigned char leadByte_ = 0;
     unsigned char utf8Bytes_[4] = {};
