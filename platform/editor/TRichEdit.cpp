@@ -10,6 +10,7 @@
 #include "platform/richtext/NoteTips.h"
 #include "platform/richtext/ParagraphLayout.h"
 #include "platform/richtext/RichClipboard.h"
+#include "platform/richtext/TableCellEditing.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -58,6 +59,7 @@ TRichEdit::TRichEdit(QWidget* parent) : QPlainTextEdit(parent), font_(font()) {
     selectOneLineOnTripleClick(*this);
     keepIslandsOutOfTyping(*this);
     showNotesOnHover(*this);
+    editTableCellsIn(*this);
 }
 
 void TRichEdit::SetPlainText(bool plain) {
@@ -257,6 +259,9 @@ QMimeData* TRichEdit::createMimeDataFromSelection() const {
 }
 
 void TRichEdit::insertFromMimeData(const QMimeData* source) {
+    if (source->hasText() && insertIntoEditedCell(*this, source->text())) {
+        return;
+    }
     if (!plainText_ && maxLength_ <= 0) {
         QTextCursor cursor = pastListLabel(textCursor());
         if (insertRichSelection(cursor, *source)) {

@@ -242,6 +242,12 @@ QTextCharFormat anchorFormatOf(const CharFormat& format, std::shared_ptr<const I
     return anchor;
 }
 
+QTextCharFormat anchorFormatWith(QTextCharFormat anchor, std::shared_ptr<const Island> island) {
+    anchor.setProperty(islandProperty, QVariant::fromValue(IslandHandle{std::move(island)}));
+    anchor.setProperty(islandNumberProperty, ++lastIslandNumber);
+    return anchor;
+}
+
 std::shared_ptr<const Island> islandOf(const QTextFormat& format) {
     if (format.objectType() != islandObjectType) {
         return nullptr;

@@ -47,6 +47,8 @@ CharFormat charFormatOf(const QTextCharFormat& chars, const QFont& defaultFont);
 
 // The format of an island's anchor character: the run's format and the island.
 QTextCharFormat anchorFormatOf(const CharFormat& format, std::shared_ptr<const Island> island);
+// An anchor's format holding another island in its place: an edited one.
+QTextCharFormat anchorFormatWith(QTextCharFormat anchor, std::shared_ptr<const Island> island);
 // The island whose anchor has this format; null for any other character.
 std::shared_ptr<const Island> islandOf(const QTextFormat& format);
 
