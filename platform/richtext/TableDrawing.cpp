@@ -161,7 +161,7 @@ TableView::TableView(const Island& table, const ColorTable& colors, const QFont&
         }
         top += row.height;
     }
-    size_ = QSizeF(width, std::max(top, smallestCell));
+    size_ = QSizeF(width + 1, std::max(top, smallestCell) + 1); // the right and bottom edges
 }
 
 TableView::~TableView() = default;
@@ -195,7 +195,8 @@ void TableView::draw(QPainter& painter, const QPointF& topLeft,
             if (cell.shading) {
                 painter.fillRect(cell.rect, *cell.shading);
             }
-            const QRectF edges = cell.rect.adjusted(0.5, 0.5, -0.5, -0.5);
+            // Cells side by side share their edges, as a word processor draws them: one line.
+            const QRectF edges = cell.rect.translated(0.5, 0.5);
             const std::array<QLineF, 4> sides = {QLineF(edges.topLeft(), edges.topRight()),
                                                  QLineF(edges.topLeft(), edges.bottomLeft()),
                                                  QLineF(edges.bottomLeft(), edges.bottomRight()),
