@@ -4,6 +4,7 @@
 #include "platform/richtext/RichFormats.h"
 
 #include <QCache>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextDocument>
@@ -315,12 +316,23 @@ struct CachedView {
     std::shared_ptr<const TableView> view;
 };
 
+// The views made lately. They hold text layouts, which must go before the application does.
+QCache<const Island*, CachedView>& cachedViews() {
+    constexpr int cachedTables = 256;
+    static QCache<const Island*, CachedView> views(cachedTables);
+    static const bool clearedAtExit = [] {
+        qAddPostRoutine([] { cachedViews().clear(); });
+        return true;
+    }();
+    (void)clearedAtExit;
+    return views;
+}
+
 } // namespace
 
 std::shared_ptr<const TableView> tableViewOf(const std::shared_ptr<const Island>& table,
                                              const ColorTable& colors, const QFont& font) {
-    constexpr int cachedTables = 256;
-    static QCache<const Island*, CachedView> views(cachedTables);
+    QCache<const Island*, CachedView>& views = cachedViews();
     if (const CachedView* cached = views.object(table.get());
         cached != nullptr && cached->island.lock() == table && cached->font == font) {
         return cached->view;
