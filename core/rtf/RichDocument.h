@@ -142,6 +142,8 @@ struct TableCell {
     // By paragraph, where the text of each of its runs stands: text tokens one after another and
     // nothing else, so that an edit can replace them. A paragraph with no text has one empty run
     // where its mark stands. `marks` are the bytes of each paragraph's mark but the last (\par).
+    // Both are empty for a cell that is not edited as text: one that holds a nested table or a
+    // note's mark.
     std::vector<std::vector<CellBytes>> runBytes;
     std::vector<CellBytes> marks;
 

@@ -301,6 +301,7 @@ void Parser::onTableWord(Kw kind, int param) {
             startTable();
         }
         if (nested) {
+            table_.cellLocked = true;
             appendCellText("\t");
         } else {
             endCell();
@@ -317,6 +318,7 @@ void Parser::onTableWord(Kw kind, int param) {
             return;
         }
         if (nested) {
+            table_.cellLocked = true;
             endCellParagraph();
         } else {
             endRow();
@@ -409,8 +411,10 @@ void Parser::endCell() {
         TableCell& cell = table_.row.cells.emplace_back();
         cell.text = std::move(table_.cell);
         cell.paragraphs = std::move(table_.cellParagraphs);
-        cell.runBytes = std::move(table_.cellRunBytes);
-        cell.marks = std::move(table_.cellMarks);
+        if (!table_.cellLocked) {
+            cell.runBytes = std::move(table_.cellRunBytes);
+            cell.marks = std::move(table_.cellMarks);
+        }
         cell.contentBegin = table_.cellBegin;
         cell.contentEnd = offset(tokenStart_);
     }
@@ -418,6 +422,7 @@ void Parser::endCell() {
     table_.cellParagraphs.clear();
     table_.cellRunBytes.clear();
     table_.cellMarks.clear();
+    table_.cellLocked = false;
     table_.cellBegin = offset(p_);
 }
 

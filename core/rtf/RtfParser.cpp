@@ -323,6 +323,7 @@ void Parser::onKeyword(const Keyword& keyword, bool hasParam, int param,
                 break;
             }
             if (table_.active) {
+                table_.cellLocked = true; // its number stands for the note's mark
                 appendCellText(std::to_string(++footnotes_));
                 break;
             }

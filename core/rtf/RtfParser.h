@@ -122,6 +122,7 @@ struct TableInProgress {
     std::vector<CellBytes> runBytes;       // of the paragraph being read (TableCell::runBytes)
     std::vector<std::vector<CellBytes>> cellRunBytes;
     std::vector<CellBytes> cellMarks;
+    bool cellLocked = false; // the cell holds a nested table or a note: not edited as text
     RawRtf paragraphWords;                 // paragraph words said in the table since its \pard
     std::size_t rowBegin = 0;              // offsets where the row and the cell being read began
     std::size_t cellBegin = 0;

@@ -16,7 +16,7 @@ namespace quillon {
 // UTF-8, its paragraphs separated by '\n'. Text typed into a run takes its format; at a run's
 // edge, that of the run before it. A paragraph break typed into a cell is written as \par, and
 // paragraphs joined lose the mark between them. Empty when the cell does not exist or the
-// reader did not keep where its text stands.
+// reader did not keep where its text stands: a cell that holds a nested table or a note's mark.
 std::optional<Island> withCellText(const Island& table, std::size_t row, std::size_t cell,
                                    std::string_view text);
 

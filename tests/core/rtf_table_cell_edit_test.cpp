@@ -148,6 +148,18 @@ TEST(RtfTableCellEdit, SplitsAndJoinsParagraphsWithinTheCell) {
         expectSoundEdit(*edited, *again, 0, 1, start, after);
     }
     EXPECT_FALSE(withCellText(before, 2, 0, "no such row"));
+    // A cell that holds a nested table, or a note's mark, is not edited as text: its text does
+    // not say what its RTF holds.
+    const Island nested =
+        readBack(start,
+                 "\\trowd\\cellx3000\\cellx6000\\pard\\intbl outer\\par\\itap2 in\\nestcell "
+                 "{\\*\\nesttableprops\\trowd\\cellx1000\\nestrow}\\cell "
+                 "two{\\super\\chftn}{\\footnote\\chftn note}\\cell\\row\n",
+                 after);
+    ASSERT_EQ(nested.table.size(), 1u);
+    ASSERT_EQ(nested.table[0].cells.size(), 2u);
+    EXPECT_FALSE(withCellText(nested, 0, 0, "outer!"));
+    EXPECT_FALSE(withCellText(nested, 0, 1, "two!"));
     EXPECT_FALSE(withCellText(before, 0, 3, "no such cell"));
 }
 
@@ -166,6 +178,7 @@ TEST(RtfTableCellEdit, KeepsEveryOtherCellOfRealTables) {
         }
     }
     int tables = 0;
+    int cells = 0;
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.string());
         const std::string bytes = bytesOf(file);
@@ -185,6 +198,10 @@ TEST(RtfTableCellEdit, KeepsEveryOtherCellOfRealTables) {
         const Island before = readBack(start, found->rtf, rest);
         for (std::size_t r = 0; r < std::min<std::size_t>(before.table.size(), 3); ++r) {
             for (std::size_t c = 0; c < before.table[r].cells.size(); ++c) {
+                if (before.table[r].cells[c].runBytes.empty()) {
+                    continue; // a nested table or a note's mark: not edited as text
+                }
+                ++cells;
                 const std::string& text = before.table[r].cells[c].text;
                 std::size_t half = text.size() / 2;
                 while (half > 0 && (static_cast<unsigned char>(text[half]) & 0xc0) == 0x80) {
@@ -199,4 +216,5 @@ TEST(RtfTableCellEdit, KeepsEveryOtherCellOfRealTables) {
         }
     }
     EXPECT_GE(tables, 1);
+    EXPECT_GE(cells, tables);
 }
