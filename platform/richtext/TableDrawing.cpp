@@ -162,7 +162,7 @@ TableView::TableView(const Island& table, const ColorTable& colors, const QFont&
         }
         top += row.height;
     }
-    size_ = QSizeF(width + 1, std::max(top, smallestCell) + 1); // the right and bottom edges
+    size_ = QSizeF(width, std::max(top, smallestCell));
 }
 
 TableView::~TableView() = default;
@@ -197,7 +197,10 @@ void TableView::draw(QPainter& painter, const QPointF& topLeft,
                 painter.fillRect(cell.rect, *cell.shading);
             }
             // Cells side by side share their edges, as a word processor draws them: one line.
-            const QRectF edges = cell.rect.translated(0.5, 0.5);
+            // The table's own right and bottom edges are drawn inside it.
+            QRectF edges = cell.rect.translated(0.5, 0.5);
+            edges.setRight(std::min(edges.right(), size_.width() - 0.5));
+            edges.setBottom(std::min(edges.bottom(), size_.height() - 0.5));
             const std::array<QLineF, 4> sides = {QLineF(edges.topLeft(), edges.topRight()),
                                                  QLineF(edges.topLeft(), edges.bottomLeft()),
                                                  QLineF(edges.bottomLeft(), edges.bottomRight()),
