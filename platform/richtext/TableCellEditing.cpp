@@ -76,10 +76,11 @@ bool isPlainTyping(const QKeyEvent& key) {
 
 class TableCellEditor final : public QObject {
 public:
-    explicit TableCellEditor(QPlainTextEdit& editor) : QObject(&editor), editor_(editor) {
+    explicit TableCellEditor(QPlainTextEdit& editor)
+        : QObject(&editor), editor_(editor), viewport_(editor.viewport()) {
         setObjectName(cellEditorName);
         editor.installEventFilter(this);
-        editor.viewport()->installEventFilter(this);
+        viewport_->installEventFilter(this);
     }
 
     // Puts `text` into the cell being edited at its caret; false when no cell is.
@@ -98,7 +99,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == editor_.viewport()) {
+        // Compared with the viewport it was given: while the editor goes, it is no scroll area.
+        if (watched == viewport_) {
             return onViewportEvent(*event);
         }
         if (watched == &editor_ && event->type() == QEvent::KeyPress) {
@@ -402,6 +404,7 @@ private:
     }
 
     QPlainTextEdit& editor_;
+    QWidget* const viewport_;
     std::optional<Editing> editing_;
     QMetaObject::Connection connection_;
     int cursorWidth_ = 1;
