@@ -257,7 +257,8 @@ private:
                                                     const std::shared_ptr<const Island>& island,
                                                     const QFont& font) {
         const std::shared_ptr<const DocumentHeader> header = keptHeaderOf(document);
-        return tableViewOf(island, header ? header->colors : ColorTable{}, font);
+        return tableViewOf(island, header ? header->colors : ColorTable{}, font,
+                           document.documentLayout()->paintDevice());
     }
 
     QCache<const Island*, CachedPicture> pictures_{cachedKilobytes};

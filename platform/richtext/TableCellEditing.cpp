@@ -5,6 +5,7 @@
 #include "platform/richtext/RichFormats.h"
 #include "platform/richtext/TableDrawing.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -42,7 +43,8 @@ std::shared_ptr<const TableView> viewAt(QTextDocument& document, int position,
                                         const std::shared_ptr<const Island>& table) {
     const QFont font = formatAt(document, position).font().resolve(document.defaultFont());
     const std::shared_ptr<const DocumentHeader> header = keptHeaderOf(document);
-    return tableViewOf(table, header ? header->colors : ColorTable{}, font);
+    return tableViewOf(table, header ? header->colors : ColorTable{}, font,
+                       document.documentLayout()->paintDevice());
 }
 
 // The next place to the left or right of a character; a surrogate pair is one character.

@@ -6,7 +6,9 @@
 #include <QCache>
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
@@ -15,7 +17,7 @@ namespace quillon {
 
 namespace {
 
-constexpr double twipsPerPixel = 15; // 1440 twips an inch, 96 pixels an inch
+constexpr double twipsPerScreenPixel = 15; // 1440 twips an inch, 96 pixels an inch
 constexpr double smallestCell = 16;
 constexpr double largestWidth = 4000;
 constexpr double verticalPadding = 2;
@@ -63,7 +65,15 @@ struct TableView::Row {
     double height = 0;
 };
 
-TableView::TableView(const Island& table, const ColorTable& colors, const QFont& font) {
+TableView::TableView(const Island& table, const ColorTable& colors, const QFont& font,
+                     const QPaintDevice* device) {
+    // Twips to pixels on the device the text is measured on: a zoomed view's is larger.
+    const double screenDpi = QGuiApplication::primaryScreen() != nullptr
+                                 ? QGuiApplication::primaryScreen()->logicalDotsPerInchX()
+                                 : 96.0;
+    const double twipsPerPixel = device != nullptr && device->logicalDpiX() > 0 && screenDpi > 0
+                                     ? twipsPerScreenPixel * screenDpi / device->logicalDpiX()
+                                     : twipsPerScreenPixel;
     const std::vector<RowLook> looks = tableLookOf(table, colors);
     double leftmost = 0;
     bool anyLeft = false;
@@ -85,7 +95,7 @@ TableView::TableView(const Island& table, const ColorTable& colors, const QFont&
         Row& row = rows_.emplace_back();
         row.top = top;
         const double padding = std::max(smallestPadding, look.paddingTwips / twipsPerPixel);
-        double height = QFontMetricsF(font).height() + 2 * verticalPadding;
+        double height = QFontMetricsF(font, device).height() + 2 * verticalPadding;
         int edge = 0;
         for (std::size_t c = 0; c < std::min(source.cells.size(), shownCells); ++c) {
             const TableCell& sourceCell = source.cells[c];
@@ -120,7 +130,7 @@ TableView::TableView(const Island& table, const ColorTable& colors, const QFont&
                 cell.starts.push_back(int(cell.text.size()));
                 const QString text = textOfUtf8(paragraph.text);
                 cell.text += text;
-                auto layout = std::make_unique<QTextLayout>(text, font);
+                auto layout = std::make_unique<QTextLayout>(text, font, device);
                 QList<QTextLayout::FormatRange> formats;
                 int at = 0;
                 for (const Run& run : paragraph.runs) {
@@ -146,8 +156,8 @@ TableView::TableView(const Island& table, const ColorTable& colors, const QFont&
                 layout->endLayout();
                 if (layout->lineCount() > 0 && text.isEmpty()) {
                     // An empty paragraph is as high as a line of the cell's font.
-                    textHeight =
-                        std::max(textHeight, layout->lineAt(0).y() + QFontMetricsF(font).height());
+                    textHeight = std::max(textHeight, layout->lineAt(0).y() +
+                                                          QFontMetricsF(font, device).height());
                 }
                 cell.paragraphs.push_back(std::move(layout));
             }
@@ -316,6 +326,7 @@ namespace {
 struct CachedView {
     std::weak_ptr<const Island> island;
     QFont font;
+    int dpi = 0;
     std::shared_ptr<const TableView> view;
 };
 
@@ -334,14 +345,17 @@ QCache<const Island*, CachedView>& cachedViews() {
 } // namespace
 
 std::shared_ptr<const TableView> tableViewOf(const std::shared_ptr<const Island>& table,
-                                             const ColorTable& colors, const QFont& font) {
+                                             const ColorTable& colors, const QFont& font,
+                                             const QPaintDevice* device) {
     QCache<const Island*, CachedView>& views = cachedViews();
+    const int dpi = device != nullptr ? device->logicalDpiX() : 0;
     if (const CachedView* cached = views.object(table.get());
-        cached != nullptr && cached->island.lock() == table && cached->font == font) {
+        cached != nullptr && cached->island.lock() == table && cached->font == font &&
+        cached->dpi == dpi) {
         return cached->view;
     }
-    auto view = std::make_shared<const TableView>(*table, colors, font);
-    views.insert(table.get(), new CachedView{table, font, view});
+    auto view = std::make_shared<const TableView>(*table, colors, font, device);
+    views.insert(table.get(), new CachedView{table, font, dpi, view});
     return view;
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+class QPaintDevice;
 class QPainter;
 class QTextDocument;
 class QTextLayout;
@@ -42,7 +43,9 @@ std::optional<CellCaret> cellCaretOf(const QTextDocument& document);
 // pixels at 96 dots per inch. Rows past a few hundred are not shown.
 class TableView {
 public:
-    TableView(const Island& table, const ColorTable& colors, const QFont& font);
+    // `device`, when given, is what the document's text is measured on (a zoomed view's).
+    TableView(const Island& table, const ColorTable& colors, const QFont& font,
+              const QPaintDevice* device = nullptr);
     ~TableView();
     TableView(const TableView&) = delete;
     TableView& operator=(const TableView&) = delete;
@@ -78,10 +81,11 @@ private:
     Qt::Alignment alignment_ = Qt::AlignLeft;
 };
 
-// The view of a table island in `font`, with the colours of `colors`, made once and kept while
-// the island lives.
+// The view of a table island in `font`, with the colours of `colors`, measured on `device`, made
+// once and kept while the island lives.
 std::shared_ptr<const TableView> tableViewOf(const std::shared_ptr<const Island>& table,
-                                             const ColorTable& colors, const QFont& font);
+                                             const ColorTable& colors, const QFont& font,
+                                             const QPaintDevice* device);
 
 // The size a table's anchor takes in a line `room` wide: the table's, and for a table centred or
 // on the right, the line's width, so that it can stand there. `tableLeft` is where the table

@@ -93,6 +93,19 @@ private slots:
                  qPrintable(QStringLiteral("%1 against %2").arg(all.center().x()).arg(middle)));
     }
 
+    // Zoomed in, the table grows with the text, and a click still finds its cells.
+    void aZoomedTableGrowsWithTheText() {
+        const QRect before = shownArea(cellColors[0]);
+        editor->SetZoom(5);
+        QTRY_VERIFY(shownArea(cellColors[0]).width() > before.width() * 5 / 4);
+        QVERIFY(shownArea(cellColors[0]).height() > before.height() * 5 / 4);
+        clickIn(3);
+        QTest::keyClicks(editor->widget(), QStringLiteral("0"));
+        const auto document = readRtf(save().toStdString());
+        QVERIFY(document);
+        QCOMPARE(cellTextsOf(onlyTable(*document)), (QStringList{"Name", "Port", "ssh", "220"}));
+    }
+
     // Keys after a click in a cell, and the cells' texts after them as the saved file reads.
     void keysInACellChangeThatCellOnly_data() {
         QTest::addColumn<int>("cell");
