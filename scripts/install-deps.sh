@@ -13,7 +13,7 @@ if [ "${1:-}" = "--for-tests" ]; then
     clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xdotool x11-utils imagemagick nasm binutils gcc fp-compiler openbox
     desktop-file-utils appstream dpkg-dev
-    libreoffice-writer-nogui unrtf
+    libreoffice-writer-nogui unrtf poppler-utils
   )
 fi
 

@@ -313,3 +313,17 @@ wait_window_gone "Find"
 focus "$main"
 keys alt+F4
 wait_exit
+
+# A rich document with spaced and shaded paragraphs, a centred table with a shaded bold header
+# and a footnote, opened with the Rich Text entry in a program started anew.
+rich_text_entry=7
+start_quillon
+main=$(wait_window "Quillon - Utitled.txt")
+focus "$main"
+keys ctrl+o
+answer_file_dialog "Open" "$root/tests/data/rtf/shaded-table-and-note.rtf" "$rich_text_entry"
+main=$(wait_window "Quillon - $root/tests/data/rtf/shaded-table-and-note.rtf")
+capture "$main" rich-document.png
+focus "$main"
+keys alt+F4
+wait_exit

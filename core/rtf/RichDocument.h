@@ -25,6 +25,7 @@ inline constexpr std::string_view islandAnchor = "\uFFFC";     // the place of a
 // Labels of the islands that the writer and the editor tell apart from others.
 namespace islandlabels {
 inline constexpr const char* footnote = "footnote";
+inline constexpr const char* footnoteMark = "footnote mark"; // \chftn: the note's number
 inline constexpr const char* listLabel = "list label";
 } // namespace islandlabels
 
@@ -119,14 +120,46 @@ struct Picture {
     bool operator==(const Picture&) const = default;
 };
 
-// What the editor draws for a table island: rows of cells side by side.
+struct Paragraph;
+
+// Bytes of a table island's RTF, from its start.
+struct CellBytes {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    bool operator==(const CellBytes&) const = default;
+};
+
+// What the editor shows and edits of a table island: rows of cells side by side.
 struct TableCell {
-    std::string text;      // UTF-8, paragraphs separated by '\n'
+    std::string text;       // UTF-8, paragraphs separated by '\n'
     int rightEdgeTwips = 0; // \cellx
-    bool operator==(const TableCell&) const = default;
+    // Its paragraphs as read, with their runs' formats and the paragraph words said in the table.
+    std::vector<Paragraph> paragraphs;
+    // Where its content stands in the table's RTF (Island::rtf): from the end of the cell before
+    // it, or the row's start, to its \cell.
+    std::size_t contentBegin = 0;
+    std::size_t contentEnd = 0;
+    // By paragraph, where the text of each of its runs stands: text tokens one after another and
+    // nothing else, so that an edit can replace them. A paragraph with no text has one empty run
+    // where its mark stands. `marks` are the bytes of each paragraph's mark but the last (\par).
+    // Both are empty for a cell that is not edited as text: one that holds a nested table or a
+    // note's mark.
+    std::vector<std::vector<CellBytes>> runBytes;
+    std::vector<CellBytes> marks;
+
+    // A cell is the RTF its table holds. The formats its paragraphs show depend also on the state
+    // the table is read in, which a writer may set otherwise around the same RTF: they are left
+    // out.
+    bool operator==(const TableCell& other) const {
+        return text == other.text && rightEdgeTwips == other.rightEdgeTwips &&
+               contentBegin == other.contentBegin && contentEnd == other.contentEnd;
+    }
 };
 struct TableRow {
     std::vector<TableCell> cells;
+    // Where it stands in the table's RTF: the rows follow one another from its start to its end.
+    std::size_t begin = 0;
+    std::size_t end = 0;
     bool operator==(const TableRow&) const = default;
 };
 

@@ -301,7 +301,8 @@ void Parser::onTableWord(Kw kind, int param) {
             startTable();
         }
         if (nested) {
-            table_.cell += '\t';
+            table_.cellLocked = true;
+            appendCellText("\t");
         } else {
             endCell();
         }
@@ -317,7 +318,8 @@ void Parser::onTableWord(Kw kind, int param) {
             return;
         }
         if (nested) {
-            table_.cell += '\n';
+            table_.cellLocked = true;
+            endCellParagraph();
         } else {
             endRow();
         }
@@ -344,26 +346,100 @@ void Parser::startTable() {
     }
     table_.footnotesAtStart = footnotes_; // what is read again is counted again
     unusedWords_.clear();                 // the table's RTF holds them
+    table_.rowBegin = table_.cellBegin = table_.start;
+    table_.paragraphWords = cur_.para.extra;
+}
+
+// A cell's text keeps the format it is read in, run by run, and where its text tokens stand: a
+// run goes on only over tokens that follow one another.
+void Parser::appendCellText(std::string_view text, std::size_t since) {
+    table_.cell += text;
+    Paragraph& paragraph = table_.cellParagraph;
+    const SharedCharFormat& format = formatOf(cur_.chars);
+    const std::size_t begin = std::min(since, offset(tokenStart_));
+    const std::size_t end = std::max(begin, offset(p_));
+    std::vector<CellBytes>& bytes = table_.runBytes;
+    if (!paragraph.runs.empty() && paragraph.runs.back().format.sameObject(format) &&
+        bytes.back().end >= begin) {
+        paragraph.text += text;
+        paragraph.runs.back().length += text.size();
+        bytes.back().end = std::max(bytes.back().end, end);
+    } else {
+        paragraph.append(text, format);
+        bytes.push_back({begin, end});
+    }
+}
+
+// The fallback characters of a \u skipped up to `end` belong to the run of the \u.
+void Parser::skippedInCell(std::size_t end) {
+    if (table_.active && !table_.runBytes.empty() &&
+        table_.runBytes.back().end == offset(tokenStart_)) {
+        table_.runBytes.back().end = end;
+    }
+}
+
+// A paragraph mark inside a cell: the cell's text has a line break between its paragraphs.
+void Parser::endCellParagraph() {
+    table_.cell += '\n';
+    closeCellParagraph();
+    table_.cellMarks.push_back({offset(tokenStart_), std::max(offset(tokenStart_), offset(p_))});
+}
+
+void Parser::closeCellParagraph() {
+    Paragraph& paragraph = table_.cellParagraph;
+    paragraph.format = cur_.para;
+    paragraph.format.extra = table_.paragraphWords;
+    const std::size_t mark = offset(tokenStart_);
+    if (paragraph.runs.empty()) {
+        // Where text typed into the empty paragraph goes, in the format it would be read in.
+        paragraph.append("", formatOf(cur_.chars));
+        table_.runBytes.push_back({mark, mark});
+    }
+    for (CellBytes& bytes : table_.runBytes) {
+        bytes.end = std::min(bytes.end, mark);
+        bytes.begin = std::min(bytes.begin, bytes.end);
+    }
+    table_.cellParagraphs.push_back(std::move(paragraph));
+    table_.cellRunBytes.push_back(std::move(table_.runBytes));
+    paragraph = Paragraph{};
+    table_.runBytes.clear();
 }
 
 void Parser::endCell() {
+    closeCellParagraph();
     if (table_.row.cells.size() < maxTableCells) {
         TableCell& cell = table_.row.cells.emplace_back();
         cell.text = std::move(table_.cell);
+        cell.paragraphs = std::move(table_.cellParagraphs);
+        if (!table_.cellLocked) {
+            cell.runBytes = std::move(table_.cellRunBytes);
+            cell.marks = std::move(table_.cellMarks);
+        }
+        cell.contentBegin = table_.cellBegin;
+        cell.contentEnd = offset(tokenStart_);
     }
     table_.cell.clear();
+    table_.cellParagraphs.clear();
+    table_.cellRunBytes.clear();
+    table_.cellMarks.clear();
+    table_.cellLocked = false;
+    table_.cellBegin = offset(p_);
 }
 
 void Parser::endRow() {
-    if (!table_.cell.empty()) {
+    if (!table_.cell.empty() || !table_.cellParagraph.text.empty() ||
+        !table_.cellParagraphs.empty()) {
         endCell();
     }
     for (std::size_t i = 0; i < table_.row.cells.size() && i < table_.edges.size(); ++i) {
         table_.row.cells[i].rightEdgeTwips = table_.edges[i];
     }
+    table_.row.begin = table_.rowBegin;
+    table_.row.end = offset(p_);
     table_.rows.push_back(std::move(table_.row));
     table_.row = TableRow{};
     table_.rowEnded = true;
+    table_.rowBegin = table_.cellBegin = offset(p_);
     if (stack_.size() == table_.depth) {
         table_.end = offset(p_);
         table_.rowsAtEnd = table_.rows.size();
@@ -376,7 +452,10 @@ void Parser::endRow() {
 
 void Parser::onGroupClosedInTable() {
     if (table_.endPending && stack_.size() == table_.depth) {
+        // The row ends with the group its \row was in.
         table_.end = offset(p_);
+        table_.rows.back().end = offset(p_);
+        table_.rowBegin = table_.cellBegin = offset(p_);
         table_.rowsAtEnd = table_.rows.size();
         table_.footnotesAtEnd = footnotes_;
         table_.endPending = false;
@@ -409,6 +488,25 @@ void Parser::finishTable(std::size_t trigger) {
     island.endsParagraph = true;
     table_.rows.resize(table_.rowsAtEnd);
     island.table = std::move(table_.rows);
+    // Where rows and cells stand, from the table's start.
+    for (TableRow& row : island.table) {
+        row.begin -= table_.start;
+        row.end -= table_.start;
+        for (TableCell& cell : row.cells) {
+            cell.contentBegin -= table_.start;
+            cell.contentEnd -= table_.start;
+            for (auto& paragraph : cell.runBytes) {
+                for (CellBytes& bytes : paragraph) {
+                    bytes.begin -= table_.start;
+                    bytes.end -= table_.start;
+                }
+            }
+            for (CellBytes& mark : cell.marks) {
+                mark.begin -= table_.start;
+                mark.end -= table_.start;
+            }
+        }
+    }
     const ParagraphFormat format = table_.paragraph;
     if (std::any_of(runs_.begin(), runs_.end(), [](const Run& run) { return !run.island; })) {
         // Text before a table in its paragraph is a paragraph of its own, as the writer writes it:

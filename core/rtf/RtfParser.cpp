@@ -187,6 +187,7 @@ void Parser::parseControl() {
     if (skip_ > 0 && (keyword == nullptr || keyword->kind != Kw::U)) {
         // A control word inside a \u's fallback counts as one fallback character.
         --skip_;
+        skippedInCell(offset(p_));
         return;
     }
     if (keyword == nullptr) {
@@ -274,7 +275,7 @@ void Parser::onKeyword(const Keyword& keyword, bool hasParam, int param,
             break;
         }
         if (table_.active && (cur_.inTable || !table_.rowEnded)) {
-            table_.cell += '\n';
+            endCellParagraph();
             break;
         }
         if (beforeContent()) {
@@ -287,7 +288,7 @@ void Parser::onKeyword(const Keyword& keyword, bool hasParam, int param,
             break;
         }
         if (table_.active && (cur_.inTable || !table_.rowEnded)) {
-            table_.cell += '\n';
+            endCellParagraph();
             break;
         }
         if (beforeContent()) {
@@ -322,12 +323,13 @@ void Parser::onKeyword(const Keyword& keyword, bool hasParam, int param,
                 break;
             }
             if (table_.active) {
-                table_.cell += std::to_string(++footnotes_);
+                table_.cellLocked = true; // its number stands for the note's mark
+                appendCellText(std::to_string(++footnotes_));
                 break;
             }
             Island island;
             island.rtf.assign(reinterpret_cast<const char*>(start), offset(p_) - offset(start));
-            island.label = "footnote mark";
+            island.label = islandlabels::footnoteMark;
             island.text = std::to_string(++footnotes_);
             placeIsland(std::move(island), Keep::Footnote);
         }
@@ -382,6 +384,7 @@ void Parser::onControlSymbol(unsigned char symbol) {
     }
     if (skip_ > 0) {
         --skip_;
+        skippedInCell(offset(p_));
         return;
     }
     switch (symbol) {
@@ -409,7 +412,7 @@ void Parser::onControlSymbol(unsigned char symbol) {
     case '\n':
         if (cur_.dest == Dest::Text && !cur_.kept) {
             if (table_.active && (cur_.inTable || !table_.rowEnded)) {
-                table_.cell += '\n';
+                endCellParagraph();
                 break;
             }
             if (beforeContent()) {

@@ -117,6 +117,15 @@ struct TableInProgress {
     std::vector<TableRow> rows;
     TableRow row;
     std::string cell;
+    Paragraph cellParagraph;               // the cell's paragraph being read
+    std::vector<Paragraph> cellParagraphs; // the cell's paragraphs before it
+    std::vector<CellBytes> runBytes;       // of the paragraph being read (TableCell::runBytes)
+    std::vector<std::vector<CellBytes>> cellRunBytes;
+    std::vector<CellBytes> cellMarks;
+    bool cellLocked = false; // the cell holds a nested table or a note: not edited as text
+    RawRtf paragraphWords;                 // paragraph words said in the table since its \pard
+    std::size_t rowBegin = 0;              // offsets where the row and the cell being read began
+    std::size_t cellBegin = 0;
     std::vector<int> edges; // \cellx of the row being read
     std::size_t rowsAtEnd = 0; // rows complete at `end`
     int footnotesAtStart = 0;  // footnote marks counted before `start` and before `end`
@@ -205,6 +214,10 @@ private:
     void rewind();
     void endCell();
     void endRow();
+    void appendCellText(std::string_view text, std::size_t since = npos);
+    void skippedInCell(std::size_t end);
+    void endCellParagraph();
+    void closeCellParagraph();
     void onGroupClosedInTable();
 
     const unsigned char* const begin_;
@@ -261,6 +274,7 @@ private:
 
     int skip_ = 0; // \uc fallback characters still to skip
     bool pending_ = false;
+    std::size_t pendingSince_ = npos; // where the pending text's first token stands
     char16_t highSurrogate_ = 0;
     unsigned char leadByte_ = 0;
     unsigned char utf8Bytes_[4] = {};

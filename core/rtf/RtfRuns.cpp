@@ -43,6 +43,7 @@ bool Parser::onFormatKeyword(const Keyword& keyword, bool hasParam, int param,
         cur_.listStyle = 0;
         cur_.listLevel = 0;
         cur_.inTable = false;
+        table_.paragraphWords = RawRtf();
         if (cur_.dest == Dest::Text && !cur_.kept) {
             startBody();
             if (runs_.empty()) {
@@ -166,7 +167,15 @@ const unsigned char* Parser::withoutStar(const unsigned char* start) const {
 }
 
 void Parser::keepParagraphWord(const unsigned char* start) {
-    if (cur_.dest != Dest::Text || cur_.kept || table_.active) {
+    if (cur_.dest != Dest::Text || cur_.kept) {
+        return;
+    }
+    if (table_.active) {
+        // A cell's paragraphs are shown with them; the table's RTF holds them, and what a
+        // paragraph keeps no more of is left there.
+        if (table_.paragraphWords.view().size() + offset(p_) - offset(start) < maxKeptWords) {
+            keepWord(table_.paragraphWords, start);
+        }
         return;
     }
     start = withoutStar(start);

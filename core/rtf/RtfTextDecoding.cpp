@@ -1,12 +1,12 @@
 // Text of the document: plain bytes, \'hh and \uN through the current font's code page, with the
 // fallback characters of \uc skipped, into the destination being read.
 #include "core/rtf/RtfParser.h"
-
 #include "core/text/CodePage.h"
 #include "core/text/Utf8.h"
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace quillon::rtf {
 
@@ -32,6 +32,7 @@ void Parser::onPlain(const unsigned char* text, std::size_t length) {
         skip_ -= static_cast<int>(skipped);
         text += skipped;
         length -= skipped;
+        skippedInCell(offset(text));
         if (length == 0) {
             return;
         }
@@ -60,6 +61,7 @@ void Parser::onByte(unsigned char byte) {
             flushPendingBytes();
         }
         --skip_;
+        skippedInCell(offset(p_));
         return;
     }
     if (cur_.dest != Dest::Text && cur_.dest != Dest::FontTable && cur_.dest != Dest::Label) {
@@ -92,6 +94,7 @@ void Parser::onByte(unsigned char byte) {
             }
             leadByte_ = byte;
             pending_ = true;
+            pendingSince_ = offset(tokenStart_);
             return;
         }
         const std::string_view utf8 = page->decodeUtf8(byte);
@@ -133,6 +136,7 @@ void Parser::onByte(unsigned char byte) {
     utf8Have_ = 1;
     utf8Need_ = need;
     pending_ = true;
+    pendingSince_ = offset(tokenStart_);
 }
 
 void Parser::onUnicodeUnit(std::uint32_t unit) {
@@ -148,6 +152,7 @@ void Parser::onUnicodeUnit(std::uint32_t unit) {
         }
         highSurrogate_ = static_cast<char16_t>(unit);
         pending_ = true;
+        pendingSince_ = offset(tokenStart_);
         return;
     }
     if (unit >= 0xDC00 && unit <= 0xDFFF) {
@@ -169,6 +174,8 @@ void Parser::emitText(const char* text, std::size_t length) {
     if (pending_) {
         flushPending();
     }
+    // Where the text's first token stands when it took more than one (a lead byte and its trail).
+    const std::size_t since = std::exchange(pendingSince_, npos);
     switch (cur_.dest) {
     case Dest::Text:
         if (cur_.kept) {
@@ -179,7 +186,7 @@ void Parser::emitText(const char* text, std::size_t length) {
                 return;
             }
             if (table_.active) {
-                table_.cell.append(text, length);
+                appendCellText(std::string_view(text, length), since);
                 return;
             }
         }

@@ -107,9 +107,10 @@ void fillTextDocument(QTextDocument& target, const RichDocument& source,
             progress(double(done) / double(source.paragraphs.size()));
         }
         if (first) {
-            cursor.setBlockFormat(blockFormatOf(paragraph.format));
+            cursor.setBlockFormat(blockFormatOf(paragraph.format, source.header.colors));
         } else {
-            cursor.insertBlock(blockFormatOf(paragraph.format), QTextCharFormat());
+            cursor.insertBlock(blockFormatOf(paragraph.format, source.header.colors),
+                               QTextCharFormat());
         }
         first = false;
         for (const Run& run : paragraph.runs) {

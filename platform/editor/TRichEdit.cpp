@@ -4,15 +4,21 @@
 #include "platform/base/QtStrings.h"
 #include "platform/editor/EditorText.h"
 #include "platform/editor/SourceColouring.h"
+#include "platform/richtext/BlockBackgrounds.h"
 #include "platform/richtext/IslandTyping.h"
+#include "platform/richtext/ListJoining.h"
+#include "platform/richtext/NoteTips.h"
 #include "platform/richtext/ParagraphLayout.h"
 #include "platform/richtext/RichClipboard.h"
+#include "platform/richtext/TableCellEditing.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextBlock>
@@ -52,6 +58,8 @@ TRichEdit::TRichEdit(QWidget* parent) : QPlainTextEdit(parent), font_(font()) {
     keepPieceBoundariesOutOfReach(*this);
     selectOneLineOnTripleClick(*this);
     keepIslandsOutOfTyping(*this);
+    showNotesOnHover(*this);
+    editTableCellsIn(*this);
 }
 
 void TRichEdit::SetPlainText(bool plain) {
@@ -220,7 +228,27 @@ void TRichEdit::keyPressEvent(QKeyEvent* event) {
         QApplication::beep();
         return;
     }
+    if (!plainText_ && joinListItemOnKey(*this, *event)) {
+        event->accept();
+        ensureCursorVisible();
+        return;
+    }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void TRichEdit::paintEvent(QPaintEvent* event) {
+    {
+        QPainter painter(viewport());
+        const QPointF offset = contentOffset();
+        // The widget lays text out in its viewport's width; unwrapped lines may go beyond.
+        const qreal width = std::max(qreal(viewport()->width()),
+                                     document()->documentLayout()->documentSize().width());
+        paintBlockBackgrounds(painter, firstVisibleBlock(), event->rect(), width,
+                              [&](const QTextBlock& block) {
+                                  return blockBoundingGeometry(block).translated(offset);
+                              });
+    }
+    QPlainTextEdit::paintEvent(event);
 }
 
 QMimeData* TRichEdit::createMimeDataFromSelection() const {
@@ -232,6 +260,9 @@ QMimeData* TRichEdit::createMimeDataFromSelection() const {
 }
 
 void TRichEdit::insertFromMimeData(const QMimeData* source) {
+    if (source->hasText() && insertIntoEditedCell(*this, source->text())) {
+        return;
+    }
     if (!plainText_ && maxLength_ <= 0) {
         QTextCursor cursor = pastListLabel(textCursor());
         if (insertRichSelection(cursor, *source)) {

@@ -1,6 +1,8 @@
 #include "platform/richtext/IslandObjects.h"
 
+#include "platform/richtext/KeptHeader.h"
 #include "platform/richtext/RichFormats.h"
+#include "platform/richtext/TableDrawing.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -11,6 +13,7 @@
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextObjectInterface>
 #include <algorithm>
 
@@ -20,17 +23,10 @@ namespace {
 
 constexpr double twipsPerPixel = 15; // 1440 twips an inch, 96 pixels an inch
 constexpr double largestSide = 2000;
-constexpr double largestTableHeight = 8000;
-constexpr double smallestCell = 16;
-constexpr double cellPadding = 3;
 // A picture with more pixels than this is not decoded at all; it is shown as a box.
 constexpr qint64 largestDecodedPixels = 16'000'000;
 constexpr int decodeLimitMegabytes = 64;
 constexpr int cachedKilobytes = 64 * 1024;
-constexpr int cachedTables = 256;
-// Tables this large are shown in part; the rest is still kept and written back.
-constexpr std::size_t shownRows = 500;
-constexpr std::size_t shownCells = 64;
 
 QString kindName(PictureKind kind) {
     switch (kind) {
@@ -99,51 +95,6 @@ QImage decoded(const Picture& picture, QSize size) {
     return image;
 }
 
-struct TableLayout {
-    std::vector<std::vector<double>> widths; // of each shown cell, row by row
-    std::vector<double> heights;             // of each shown row
-    QSizeF size;
-};
-
-QString cellText(const TableCell& cell) {
-    return QString::fromStdString(cell.text);
-}
-
-TableLayout tableLayoutOf(const std::vector<TableRow>& rows, const QFont& font) {
-    const QFontMetricsF metrics(font);
-    TableLayout table;
-    double height = 0;
-    for (std::size_t r = 0; r < std::min(rows.size(), shownRows) && height < largestTableHeight;
-         ++r) {
-        std::vector<double> widths;
-        double rowWidth = 0;
-        double rowHeight = metrics.height() + 2 * cellPadding;
-        int leftEdge = 0;
-        for (std::size_t c = 0; c < std::min(rows[r].cells.size(), shownCells); ++c) {
-            const TableCell& cell = rows[r].cells[c];
-            const double width = std::clamp((cell.rightEdgeTwips - leftEdge) / twipsPerPixel,
-                                            smallestCell, largestSide);
-            leftEdge = std::max(leftEdge, cell.rightEdgeTwips);
-            if (rowWidth + width > largestSide)
-                break;
-            const QRectF text =
-                metrics.boundingRect(QRectF(0, 0, width - 2 * cellPadding, largestTableHeight),
-                                     Qt::TextWordWrap, cellText(cell));
-            rowHeight = std::max(rowHeight, text.height() + 2 * cellPadding);
-            widths.push_back(width);
-            rowWidth += width;
-        }
-        rowHeight = std::min(rowHeight, largestTableHeight - height);
-        table.widths.push_back(std::move(widths));
-        table.heights.push_back(rowHeight);
-        table.size.setWidth(std::max(table.size.width(), rowWidth));
-        height += rowHeight;
-    }
-    table.size.setHeight(height);
-    table.size = table.size.expandedTo(QSizeF(smallestCell, smallestCell));
-    return table;
-}
-
 QString shownText(const Island& island) {
     return QString::fromStdString(island.text).replace(u'\t', QStringLiteral("  "));
 }
@@ -153,26 +104,6 @@ void drawBox(QPainter& painter, const QRectF& rect, const QString& label) {
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(rect.adjusted(0.5, 0.5, -0.5, -0.5));
     painter.drawText(rect, Qt::AlignCenter | Qt::TextWordWrap, label);
-}
-
-void drawTable(QPainter& painter, const QRectF& rect, const std::vector<TableRow>& rows,
-               const TableLayout& table, const QFont& font) {
-    painter.setFont(font);
-    double top = rect.top();
-    for (std::size_t r = 0; r < table.widths.size(); ++r) {
-        double left = rect.left();
-        for (std::size_t c = 0; c < table.widths[r].size(); ++c) {
-            const QRectF cell(left, top, table.widths[r][c], table.heights[r]);
-            painter.setPen(QColor(128, 128, 128));
-            painter.drawRect(cell.adjusted(0.5, 0.5, -0.5, -0.5));
-            painter.setPen(QColor(0, 0, 0));
-            painter.drawText(cell.adjusted(cellPadding, cellPadding, -cellPadding, -cellPadding),
-                             Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                             cellText(rows[r].cells[c]));
-            left += table.widths[r][c];
-        }
-        top += table.heights[r];
-    }
 }
 
 // The font of a label in a box: the character's own, a little smaller, so that the box fits in
@@ -197,14 +128,31 @@ struct CachedPicture {
     std::weak_ptr<const Island> island;
     QImage image;
 };
-struct CachedTable {
-    std::weak_ptr<const Island> island;
-    QFont font;
-    TableLayout layout;
-};
 
 bool showsText(const Island& island) {
     return !island.text.empty() && !island.picture && island.table.empty() && !island.hidden;
+}
+
+// A note's number is shown raised and smaller, as word processors show it; the note itself
+// shows nowhere in the text (its number tells of it, and its text is shown on hover).
+bool isNoteNumber(const Island& island) {
+    return island.label == islandlabels::footnoteMark && showsText(island);
+}
+bool isNote(const Island& island) {
+    return island.label == islandlabels::footnote;
+}
+
+QFont superscriptFontOf(QFont font) {
+    if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(6, font.pixelSize() * 2 / 3));
+    else
+        font.setPointSizeF(std::max(5.0, font.pointSizeF() * 2 / 3));
+    return font;
+}
+
+// How far above the baseline a superscript's baseline stands.
+double superscriptRise(const QFont& font) {
+    return QFontMetricsF(font).ascent() / 3;
 }
 
 // Whether the paragraph at `position` holds nothing but islands: the widget gives an object no
@@ -218,6 +166,15 @@ bool standsAlone(const QTextDocument& document, int position) {
     const QString text = block.text();
     return std::all_of(text.begin(), text.end(),
                        [](QChar c) { return c == QChar::ObjectReplacementCharacter; });
+}
+
+// How wide the line being laid out at `position` is.
+double lineRoom(const QTextDocument& document, int position) {
+    const QTextLayout* layout = document.findBlock(position).layout();
+    if (layout == nullptr || layout->lineCount() == 0) {
+        return 0;
+    }
+    return layout->lineAt(layout->lineCount() - 1).width();
 }
 
 class IslandPainter final : public QObject, public QTextObjectInterface {
@@ -234,9 +191,10 @@ public:
             return {};
         const QFont font = fontOf(document, format);
         if (!island->table.empty() && !island->hidden)
-            return tableOf(island, font).size;
+            return tableObjectSize(*tableOf(*document, island, font),
+                                   lineRoom(*document, position));
         QSizeF size = islandSize(*island, font);
-        if (showsText(*island) && standsAlone(*document, position))
+        if (showsText(*island) && !isNoteNumber(*island) && standsAlone(*document, position))
             size.setHeight(QFontMetricsF(font).height()); // the line is as high as one of text
         return size;
     }
@@ -244,7 +202,7 @@ public:
     void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int position,
                     const QTextFormat& format) override {
         const auto island = islandOf(format);
-        if (!island || island->hidden)
+        if (!island || island->hidden || isNote(*island))
             return;
         const QFont font = fontOf(document, format);
         painter->save();
@@ -256,7 +214,17 @@ public:
             else
                 drawBox(*painter, rect, kindName(island->picture->kind));
         } else if (!island->table.empty()) {
-            drawTable(*painter, rect, island->table, tableOf(island, font), font);
+            const std::shared_ptr<const TableView> table = tableOf(*document, island, font);
+            const std::optional<CellCaret> caret = cellCaretOf(*document);
+            table->draw(*painter, rect.topLeft() + QPointF(tableLeft(*table, rect.width()), 0),
+                        caret && caret->table == island.get()
+                            ? std::optional<CellPlace>(caret->place)
+                            : std::nullopt);
+        } else if (isNoteNumber(*island)) {
+            painter->setFont(superscriptFontOf(font));
+            painter->setPen(format.toCharFormat().foreground().color());
+            painter->drawText(QPointF(rect.left(), rect.bottom() - superscriptRise(font)),
+                              shownText(*island));
         } else if (showsText(*island)) {
             // On the line's baseline, which is the object's bottom, unless the object is the
             // line's only content and holds the line's descent as well.
@@ -285,29 +253,30 @@ private:
         return image;
     }
 
-    const TableLayout& tableOf(const std::shared_ptr<const Island>& island, const QFont& font) {
-        if (const CachedTable* cached = tables_.object(island.get());
-            cached && cached->island.lock() == island && cached->font == font)
-            return cached->layout;
-        auto* table = new CachedTable{island, font, tableLayoutOf(island->table, font)};
-        tables_.insert(island.get(), table);
-        return table->layout;
+    static std::shared_ptr<const TableView> tableOf(const QTextDocument& document,
+                                                    const std::shared_ptr<const Island>& island,
+                                                    const QFont& font) {
+        const std::shared_ptr<const DocumentHeader> header = keptHeaderOf(document);
+        return tableViewOf(island, header ? header->colors : ColorTable{}, font,
+                           document.documentLayout()->paintDevice());
     }
 
     QCache<const Island*, CachedPicture> pictures_{cachedKilobytes};
-    QCache<const Island*, CachedTable> tables_{cachedTables};
 };
 
 } // namespace
 
 QSizeF islandSize(const Island& island, const QFont& font) {
-    if (island.hidden)
+    if (island.hidden || isNote(island))
         return {0, 0};
     if (island.picture)
         return pictureSize(*island.picture);
     if (!island.table.empty())
-        return tableLayoutOf(island.table, font).size;
+        return TableView(island, {}, font).size();
     const QFontMetricsF metrics(font);
+    if (isNoteNumber(island))
+        return {QFontMetricsF(superscriptFontOf(font)).horizontalAdvance(shownText(island)),
+                metrics.ascent()};
     if (!island.text.empty())
         return {metrics.horizontalAdvance(shownText(island)), metrics.ascent()};
     const QFontMetricsF label(labelFontOf(font));

@@ -22,8 +22,9 @@ public:
 };
 
 // The plain text editor's layout, with each block laid out by its own paragraph format as a word
-// processor shows it: its alignment (left, centre, right, justified when the text wraps) and its
-// left, right and first-line indents (a negative first-line indent hangs, as list items do).
+// processor shows it: its alignment (left, centre, right, justified when the text wraps), its
+// left, right and first-line indents (a negative first-line indent hangs, as list items do), the
+// space before and after it (its top and bottom margins) and its line spacing (line height).
 // Blocks with the plain format are laid out as the plain layout does, at no extra cost.
 class ParagraphLayout final : public QPlainTextDocumentLayout {
     Q_OBJECT
@@ -47,6 +48,7 @@ protected:
 
 private:
     bool laidOutAsParagraph(const QTextBlock& block) const;
+    qreal lineWidth(const QTextBlock& block) const;
     void layOutParagraph(const QTextBlock& block) const;
 
     std::unique_ptr<BlockDecoration> decoration_;

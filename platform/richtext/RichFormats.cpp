@@ -27,6 +27,7 @@ enum Property {
     defaultFamilyProperty, // the run takes the document's default font
     islandProperty,
     islandNumberProperty,
+    shadingProperty,
 };
 
 // Raw RTF is bytes; Latin-1 holds each byte as one character and gives it back unchanged.
@@ -37,6 +38,9 @@ QString heldBytes(std::string_view bytes) {
 std::string bytesHeld(const QTextFormat& format, int property) {
     return format.stringProperty(property).toLatin1().toStdString();
 }
+
+// What the layout shows is in pixels at 96 dots per inch: 15 twips each.
+constexpr qreal twipsPerPixel = 15;
 
 QColor colorOf(std::uint32_t rgb) {
     return QColor(int((rgb >> 16) & 0xff), int((rgb >> 8) & 0xff), int(rgb & 0xff));
@@ -71,11 +75,10 @@ QString textOfUtf8(std::string_view utf8) {
     return QChar(0xfeff) + textOfUtf8(utf8.substr(byteOrderMark.size()));
 }
 
-QTextBlockFormat blockFormatOf(const ParagraphFormat& format) {
+QTextBlockFormat blockFormatOf(const ParagraphFormat& format, const ColorTable& colors) {
     QTextBlockFormat block;
     // What the layout shows (pixels at 96 dots per inch: 15 twips each); the model's own values
     // ride beside, so that they come back exactly.
-    constexpr qreal twipsPerPixel = 15;
     switch (format.alignment) {
     case Alignment::Left:
         block.setAlignment(Qt::AlignLeft);
@@ -99,8 +102,35 @@ QTextBlockFormat blockFormatOf(const ParagraphFormat& format) {
     block.setProperty(firstLineIndentProperty, format.firstLineIndentTwips);
     if (!format.extra.empty()) {
         block.setProperty(paragraphExtraProperty, heldBytes(format.extra.view()));
+        showParagraphLook(block, paragraphLookOf(format.extra.view(), colors));
     }
     return block;
+}
+
+void showParagraphLook(QTextBlockFormat& block, const ParagraphLook& look) {
+    if (look.spaceBeforeTwips > 0) {
+        block.setTopMargin(look.spaceBeforeTwips / twipsPerPixel);
+    }
+    if (look.spaceAfterTwips > 0) {
+        block.setBottomMargin(look.spaceAfterTwips / twipsPerPixel);
+    }
+    if (look.lineSpacing > 0 && look.lineSpacingMultiple) {
+        block.setLineHeight(look.lineSpacing * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
+    } else if (look.lineSpacing > 0) {
+        block.setLineHeight(look.lineSpacing / twipsPerPixel, QTextBlockFormat::MinimumHeight);
+    } else if (look.lineSpacing < 0) {
+        block.setLineHeight(-look.lineSpacing / twipsPerPixel, QTextBlockFormat::FixedHeight);
+    }
+    if (look.shading) {
+        block.setProperty(shadingProperty, int(*look.shading));
+    }
+}
+
+QColor paragraphShadingOf(const QTextBlockFormat& block) {
+    if (!block.hasProperty(shadingProperty)) {
+        return {};
+    }
+    return colorOf(std::uint32_t(block.intProperty(shadingProperty)));
 }
 
 ParagraphFormat paragraphFormatOf(const QTextBlockFormat& block) {
@@ -207,6 +237,12 @@ CharFormat charFormatOf(const QTextCharFormat& chars, const QFont& defaultFont) 
 QTextCharFormat anchorFormatOf(const CharFormat& format, std::shared_ptr<const Island> island) {
     QTextCharFormat anchor = charFormatOf(format);
     anchor.setObjectType(islandObjectType);
+    anchor.setProperty(islandProperty, QVariant::fromValue(IslandHandle{std::move(island)}));
+    anchor.setProperty(islandNumberProperty, ++lastIslandNumber);
+    return anchor;
+}
+
+QTextCharFormat anchorFormatWith(QTextCharFormat anchor, std::shared_ptr<const Island> island) {
     anchor.setProperty(islandProperty, QVariant::fromValue(IslandHandle{std::move(island)}));
     anchor.setProperty(islandNumberProperty, ++lastIslandNumber);
     return anchor;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/rtf/ParagraphLook.h"
 #include "core/rtf/RichDocument.h"
 
 #include <QFont>
@@ -25,9 +26,17 @@ inline constexpr int islandObjectType = QTextFormat::UserObject + 0xfffc;
 QString textOfUtf8(std::string_view utf8);
 
 // How a paragraph's format is held by a block: alignment and indents the widget does not show
-// and the control words the model does not hold ride along as properties.
-QTextBlockFormat blockFormatOf(const ParagraphFormat& format);
+// and the control words the model does not hold ride along as properties. What those words say
+// of the space around the paragraph, its line spacing and its shading (with the colours of
+// `colors`) is shown too.
+QTextBlockFormat blockFormatOf(const ParagraphFormat& format, const ColorTable& colors = {});
 ParagraphFormat paragraphFormatOf(const QTextBlockFormat& block);
+
+// Shows a paragraph's look with a block: its spacing as the block's top and bottom margins and
+// line height, its shading as paragraphShadingOf tells it.
+void showParagraphLook(QTextBlockFormat& block, const ParagraphLook& look);
+// The colour a block's paragraph is shaded in; invalid when it is not.
+QColor paragraphShadingOf(const QTextBlockFormat& block);
 
 // How a run's format is held by its characters: what the widget can show (fonts, colours,
 // superscript and subscript, highlight, the underline of a link) is shown, and everything that
@@ -38,6 +47,8 @@ CharFormat charFormatOf(const QTextCharFormat& chars, const QFont& defaultFont);
 
 // The format of an island's anchor character: the run's format and the island.
 QTextCharFormat anchorFormatOf(const CharFormat& format, std::shared_ptr<const Island> island);
+// An anchor's format holding another island in its place: an edited one.
+QTextCharFormat anchorFormatWith(QTextCharFormat anchor, std::shared_ptr<const Island> island);
 // The island whose anchor has this format; null for any other character.
 std::shared_ptr<const Island> islandOf(const QTextFormat& format);
 

@@ -8,7 +8,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 binary=$1
 fresh=$2
 pictures=(main-window.png main-window-menu.png composer.png chooser.png general-options.png compiler-options.png
-  output-window.png coloured-source.png find-window.png)
+  output-window.png coloured-source.png find-window.png rich-document.png)
 rm -rf "$fresh"
 mkdir -p "$fresh"
 QUILLON_BINARY=$binary "$root/scripts/screenshots.sh" "$fresh" >/dev/null

@@ -97,6 +97,47 @@ private slots:
         QCOMPARE(block(3).lineCount(), hanging->lineCount());
     }
 
+    // Space before and after a paragraph, and the spacing of its lines: each line's text at the
+    // top of its box, as LibreOffice shows it, the space after the last line within the block.
+    void spaceAroundAParagraphAndBetweenItsLinesIsLaidOut_data() {
+        QTest::addColumn<int>("heightType");
+        QTest::addColumn<qreal>("height");
+        QTest::addColumn<qreal>("factor"); // of the single line's height; 0 for `height` itself
+        QTest::newRow("double") << int(QTextBlockFormat::ProportionalHeight) << 200.0 << 2.0;
+        QTest::newRow("at least, more than a line")
+            << int(QTextBlockFormat::MinimumHeight) << 40.0 << 0.0;
+        QTest::newRow("at least, less than a line")
+            << int(QTextBlockFormat::MinimumHeight) << 4.0 << 1.0;
+        QTest::newRow("exactly") << int(QTextBlockFormat::FixedHeight) << 12.0 << 0.0;
+    }
+
+    void spaceAroundAParagraphAndBetweenItsLinesIsLaidOut() {
+        QFETCH(int, heightType);
+        QFETCH(qreal, height);
+        QFETCH(qreal, factor);
+        QTextBlockFormat spaced = paragraph(Qt::AlignLeft);
+        spaced.setTopMargin(20);
+        spaced.setBottomMargin(12);
+        spaced.setLineHeight(height, heightType);
+        QTextCursor cursor(block(0));
+        cursor.setBlockFormat(spaced);
+        cursor.insertText(QString("spaced words ").repeated(12));
+        // Typed in, the paragraph keeps its spacing.
+        editor_->setTextCursor(cursor);
+        QTest::keyClicks(editor_->viewport(), "more");
+
+        const QTextLayout* layout = laidOut(0);
+        QVERIFY(layout->lineCount() > 2);
+        const qreal line = layout->lineAt(0).height();
+        const qreal box = factor > 0 ? line * factor : height;
+        QCOMPARE(layout->lineAt(0).y(), 20.0);
+        for (int i = 1; i < layout->lineCount(); ++i) {
+            QVERIFY(std::abs(layout->lineAt(i).y() - (20 + i * box)) < 0.5);
+        }
+        const QRectF rect = editor_->document()->documentLayout()->blockBoundingRect(block(0));
+        QVERIFY(std::abs(rect.height() - (20 + layout->lineCount() * box + 12)) < 1.5);
+    }
+
     void withoutWrappingEveryLineStartsAtTheLeft() {
         editor_->setLineWrapMode(QPlainTextEdit::NoWrap);
         QCOMPARE(laidOut(1)->lineAt(0).cursorToX(0), margin());
