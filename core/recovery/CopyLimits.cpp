@@ -4,14 +4,14 @@
 
 namespace quillon {
 
-std::vector<std::string> copiesBeyondLimits(std::vector<KeptCopy> copies, std::size_t files,
+std::vector<std::string> copiesBeyondLimits(std::vector<CopyEntry> copies, std::size_t files,
                                             std::uint64_t bytes) {
     // Names start with the time stamp, so the greatest name is the newest copy.
     std::sort(copies.begin(), copies.end(),
-              [](const KeptCopy& a, const KeptCopy& b) { return a.name > b.name; });
+              [](const CopyEntry& a, const CopyEntry& b) { return a.name > b.name; });
     std::size_t keptFiles = 0;
     std::uint64_t keptBytes = 0;
-    for (const KeptCopy& copy : copies) {
+    for (const CopyEntry& copy : copies) {
         if (copy.inUse) {
             ++keptFiles;
             keptBytes += copy.size;
@@ -19,7 +19,7 @@ std::vector<std::string> copiesBeyondLimits(std::vector<KeptCopy> copies, std::s
     }
     std::vector<std::string> beyond;
     bool newest = true;
-    for (const KeptCopy& copy : copies) {
+    for (const CopyEntry& copy : copies) {
         if (copy.inUse) {
             continue;
         }

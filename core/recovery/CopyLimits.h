@@ -11,7 +11,7 @@ namespace quillon {
 inline constexpr std::size_t copiesKept = 50;
 inline constexpr std::uint64_t copyBytesKept = 1'000'000'000;
 
-struct KeptCopy {
+struct CopyEntry {
     std::string name; // a name isCopyName accepts
     std::uint64_t size = 0;
     bool inUse = false; // still being written or needed: never removed, but counted
@@ -20,7 +20,7 @@ struct KeptCopy {
 // The copies to remove so that the newest stay within `files` and `bytes`, by the time stamp
 // their names start with. The newest copy is kept whatever its size: it was written last, and
 // nothing holds its text but it.
-std::vector<std::string> copiesBeyondLimits(std::vector<KeptCopy> copies,
+std::vector<std::string> copiesBeyondLimits(std::vector<CopyEntry> copies,
                                             std::size_t files = copiesKept,
                                             std::uint64_t bytes = copyBytesKept);
 

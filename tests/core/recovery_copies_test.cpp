@@ -6,7 +6,7 @@
 namespace {
 
 using quillon::CopyReason;
-using quillon::KeptCopy;
+using quillon::CopyEntry;
 
 std::tm december11() {
     std::tm time{};
@@ -84,7 +84,7 @@ TEST(CopyLimits, KeepTheNewestCopiesWithinFilesAndBytes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<KeptCopy> copies;
+        std::vector<CopyEntry> copies;
         for (std::size_t i = 0; i < c.sizes.size(); ++i) {
             copies.push_back({stamped(int(i)), c.sizes[i], i < c.inUse.size() && c.inUse[i]});
         }
@@ -99,7 +99,7 @@ TEST(CopyLimits, KeepTheNewestCopiesWithinFilesAndBytes) {
 }
 
 TEST(CopyLimits, AreFiftyFilesAndOneGigabyte) {
-    std::vector<KeptCopy> copies;
+    std::vector<CopyEntry> copies;
     for (int i = 0; i < 60; ++i) {
         copies.push_back({stamped(i), 1});
     }
