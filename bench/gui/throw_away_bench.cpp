@@ -9,8 +9,8 @@
 #include "forms/Globals.h"
 #include "forms/Unit1.h"
 #include "forms/nov1.h"
-#include "platform/Application.h"
-#include "platform/TRichEdit.h"
+#include "platform/application/Application.h"
+#include "platform/editor/TRichEdit.h"
 
 #include <QApplication>
 #include <QDir>

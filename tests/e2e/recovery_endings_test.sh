@@ -72,7 +72,9 @@ expect_one_copy "$XDG_STATE_HOME/quillon/unsaved" "typed before the X server wen
 # with 143 and the typed text is kept; the big text is not.
 export XDG_STATE_HOME="$work/state-term"
 big="$docs/big.txt"
-yes 'a line of a big text file, long enough to take a while to open' | head -c 200000000 > "$big"
+# yes ends on the broken pipe once head has its bytes.
+(set +o pipefail; yes 'a line of a big text file, long enough to take a while to open' |
+  head -c 200000000 > "$big")
 start_and_type "typed before the long open"
 keys ctrl+o
 answer_file_dialog "Open" "$big" "$text_entry"
