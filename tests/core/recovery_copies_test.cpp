@@ -5,8 +5,8 @@
 
 namespace {
 
-using quillon::CopyReason;
 using quillon::CopyEntry;
+using quillon::CopyReason;
 
 std::tm december11() {
     std::tm time{};
