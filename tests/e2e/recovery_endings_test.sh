@@ -1,6 +1,7 @@
 # Ways of ending that used to lose the copy of unsaved text: the X server killed under the
-# program, SIGTERM while a 200 MB file is being opened over typed text, and an unsaved-text
-# folder that cannot be written, with and without a folder to fall back on.
+# program, SIGTERM while a 200 MB file is being opened over typed text or while changed text is
+# being saved, and an unsaved-text folder that cannot be written, with and without a folder to
+# fall back on.
 source "$E2E_DIR/lib.sh"
 
 docs="$work/docs"
@@ -84,6 +85,46 @@ wait_end_status 143
 expect_one_copy "$XDG_STATE_HOME/quillon/unsaved" "typed before the long open"
 [ -z "$(find "$XDG_STATE_HOME" -type f -size +1M)" ] || fail "the big text was kept: $(ls -l "$XDG_STATE_HOME/quillon/unsaved")"
 rm -f "$big"
+
+# SIGTERM while a long Save writes changed text over its file: the save stops, the file keeps its
+# old bytes, the program ends with 143 and the changed text is kept whole. A signal is heard once
+# the save has shown its progress window, half a second in; the program is slowed down by being
+# stopped most of the time, so that its save lasts that long on any machine.
+export XDG_STATE_HOME="$work/state-term-save"
+big="$docs/big to save.txt"
+(set +o pipefail; yes 'a line of a file being saved when the program is told to end' |
+  head -c 40000000 > "$big")
+old_sum=$(md5sum < "$big")
+start_quillon
+main=$(wait_window "Quillon - Utitled.txt")
+focus "$main"
+keys ctrl+o
+answer_file_dialog "Open" "$big" "$text_entry"
+main=$(wait_window "Quillon - $big")
+focus "$main"
+keys ctrl+Home
+type_text "typed before the long save"
+touch "$work/slowing"
+(while [ -e "$work/slowing" ]; do
+  kill -STOP "$quillon_pid"
+  sleep 0.2
+  kill -CONT "$quillon_pid"
+  sleep 0.02
+done) &
+slowing=$!
+keys ctrl+s
+wait_window "Quillon" > /dev/null
+kill -TERM "$quillon_pid"
+rm "$work/slowing"
+wait "$slowing"
+kill -CONT "$quillon_pid"
+wait_end_status 143
+[ "$(md5sum < "$big")" = "$old_sum" ] || fail "the file was changed by the stopped save"
+[ "$(ls -A "$docs")" = "big to save.txt" ] || fail "the stopped save left files behind: $(ls -A "$docs")"
+expect_one_copy "$XDG_STATE_HOME/quillon/unsaved" "typed before the long save"
+copy=$(ls "$XDG_STATE_HOME"/quillon/unsaved/*)
+[ "$(stat -c %s "$copy")" -gt 40000000 ] || fail "the copy is not whole: $(stat -c %s "$copy") bytes"
+rm -rf "$big" "$XDG_STATE_HOME"
 
 # The folder cannot be written (here a file stands where it would be): the copy goes to the home
 # folder, and standard error says so.
