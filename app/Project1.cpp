@@ -3,6 +3,7 @@
 #include "forms/UnsavedText.h"
 #include "platform/application/Application.h"
 #include "platform/base/QtStrings.h"
+#include "platform/dialogs/LongWork.h"
 #include "platform/process/TerminationSignals.h"
 
 #include <QApplication>
@@ -17,12 +18,17 @@ int main(int argc, char** argv) {
     quillon::Application application;
     application.setTitle(quillon::toQString(quillon::messages::applicationTitle));
     CreateForms();
-    // A signal to end ends the program as closing the main window does.
+    KeepUnsavedTextAtAnyEnd();
+    // A signal to end ends the program as closing the main window does; a long load or save
+    // under way stops first, leaving the text as it was.
     quillon::TerminationSignals terminationSignals;
-    QObject::connect(&terminationSignals, &quillon::TerminationSignals::received,
-                     [](int number) { QCoreApplication::exit(128 + number); });
+    QObject::connect(&terminationSignals, &quillon::TerminationSignals::received, [](int number) {
+        quillon::LongWork::stopAll();
+        QCoreApplication::exit(128 + number);
+    });
     const int status = QApplication::exec();
-    KeepUnsavedText();
+    const UnsavedTextKept kept = KeepUnsavedText();
     DestroyForms();
-    return status;
+    // Text that no folder would take is lost: not a clean end.
+    return kept.lost > 0 && status == 0 ? 1 : status;
 }

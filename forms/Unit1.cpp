@@ -159,6 +159,7 @@ void TForm1::FormResize() {
 void TForm1::closeEvent(QCloseEvent* event) {
     TForm::closeEvent(event);
     // Closing the main window ends the program, whatever other window is still open.
+    ending = true;
     QCoreApplication::quit();
 }
 

@@ -27,6 +27,8 @@ public:
     quillon::TSaveDialog sd1;
     // The file the document was last opened from or saved as; empty for a new document.
     QString currentFile;
+    // Set once the main window closes: the program is ending.
+    bool ending = false;
 
     // The menu items the handlers enable or check, pointed at by the menu builder.
     QAction* Save1 = nullptr;

@@ -9,6 +9,7 @@
 #include "forms/nov1.h"
 #include "platform/base/QtStrings.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/editor/KeptText.h"
 #include "platform/editor/TRichEdit.h"
 
 #include <array>
@@ -23,6 +24,7 @@ QString namedCaption(const QString& fileName) {
 } // namespace
 
 void TForm1::New1Click() {
+    quillon::keepTextBeforeThrowingAway(*re1, quillon::CopyReason::newDocument);
     SetSaveMode(quillon::SaveMode::Plain);
     re1->Clear();
     re1->SetSourceLanguage(quillon::syntax::Language::None);

@@ -3,54 +3,57 @@
 #include "forms/Globals.h"
 #include "forms/Unit1.h"
 #include "forms/htmedit1.h"
-#include "platform/base/QtStrings.h"
+#include "platform/editor/KeptText.h"
 #include "platform/editor/TRichEdit.h"
-#include "platform/files/UnsavedCopies.h"
 
-#include <QFileInfo>
-#include <QWidget>
-#include <algorithm>
+#include <QtGlobal>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
-// The document's name from a caption "Quillon - <full path or Untitled form>"; a caption
-// without one names no document yet.
-QString documentName(const QWidget& window) {
-    const QString caption = window.windowTitle();
-    const qsizetype dash = caption.indexOf(QStringLiteral(" - "));
-    return dash < 0 ? QStringLiteral("Untitled") : QFileInfo(caption.mid(dash + 3)).fileName();
-}
+QtMessageHandler previousHandler = nullptr;
 
-// Text worth keeping: changed since the last load or save, and more than line breaks.
-bool isUnsaved(const quillon::TRichEdit& editor) {
-    if (!editor.document()->isModified()) {
-        return false;
-    }
-    const QString text = editor.Text();
-    return std::any_of(text.begin(), text.end(),
-                       [](QChar c) { return c != u'\r' && c != u'\n'; });
-}
-
-void keep(const QWidget* window, const quillon::TRichEdit* editor, QStringList& copies) {
-    if (!window || !editor || !isUnsaved(*editor)) {
+void keep(quillon::TRichEdit* editor, UnsavedTextKept& kept) {
+    if (editor == nullptr) {
         return;
     }
-    const std::string path = quillon::keepUnsavedCopy(quillon::toUtf8String(documentName(*window)),
-                                                      quillon::toUtf8String(editor->Text()));
-    if (!path.empty()) {
-        copies << quillon::toQString(path);
+    const quillon::KeptText text = quillon::keepEditorText(*editor, quillon::CopyReason::exit);
+    if (text.outcome == quillon::KeptText::Outcome::kept) {
+        kept.copies << text.path;
+    } else if (text.outcome == quillon::KeptText::Outcome::lost) {
+        ++kept.lost;
+    }
+}
+
+// Qt says this, and then ends the process, when the X server has gone.
+void keepBeforeTheDisplayEnds(QtMsgType type, const QMessageLogContext& context,
+                              const QString& message) {
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke"))) {
+        KeepUnsavedText();
+    }
+    if (previousHandler != nullptr) {
+        previousHandler(type, context, message);
+    } else {
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
     }
 }
 
 } // namespace
 
-QStringList KeepUnsavedText() {
-    QStringList copies;
-    if (Form1) {
-        keep(Form1, Form1->re1, copies);
+UnsavedTextKept KeepUnsavedText() {
+    UnsavedTextKept kept;
+    if (Form1 != nullptr) {
+        keep(Form1->re1, kept);
     }
-    if (htm1) {
-        keep(htm1, htm1->re1, copies);
+    if (htm1 != nullptr) {
+        keep(htm1->re1, kept);
     }
-    return copies;
+    return kept;
+}
+
+void KeepUnsavedTextAtAnyEnd() {
+    previousHandler = qInstallMessageHandler(keepBeforeTheDisplayEnds);
+    // Any other exit() on the way: text kept already is not kept twice.
+    std::atexit([] { KeepUnsavedText(); });
 }

@@ -18,6 +18,7 @@ namespace {
 constexpr int clientWidth = 384;
 constexpr int clientHeight = 115;
 constexpr int plainItem = 0;
+constexpr int richItem = 1;
 
 } // namespace
 
@@ -35,6 +36,11 @@ Tgenop::Tgenop(QWidget* parent) : TForm(parent), ui(std::make_unique<Ui::Tgenop>
     Button1->setFont(quillon::fontOf(QStringLiteral("MS Sans Serif"), -16));
     fd1.Font = quillon::fontOf(QStringLiteral("MS Sans Serif"), -11);
     rg1->SetItemIndex(plainItem);
+    // The window shows the mode the main editor is in, whatever switched it.
+    if (Form1 != nullptr) {
+        Form1->re1->OnModeChange(
+            this, [this] { rg1->SetItemIndex(Form1->re1->PlainText() ? plainItem : richItem); });
+    }
 
     quillon::onEvent(rg1, &quillon::TRadioGroup::OnClick, this, [this] { rg1Click(); });
     quillon::onEvent(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });

@@ -4,9 +4,11 @@
 #include "core/kinds/Captions.h"
 #include "core/kinds/DocumentType.h"
 #include "forms/Globals.h"
+#include "forms/Unit1.h"
 #include "forms/htmop3.h"
 #include "platform/base/QtStrings.h"
 #include "platform/editor/EditorZoom.h"
+#include "platform/editor/KeptText.h"
 #include "platform/editor/TRichEdit.h"
 #include "platform/menus/Menus.h"
 #include "platform/search/EditorSearch.h"
@@ -122,6 +124,7 @@ void Thtm1::FormActivate() {
     // Only a hand-over made since the last one was taken replaces the text; coming back from
     // another window keeps the person's own work.
     if (HandOverPending) {
+        quillon::keepTextBeforeThrowingAway(*re1, quillon::CopyReason::handOver);
         HandOverPending = false;
         re1->SetText(HandOverText);
     }
@@ -135,7 +138,16 @@ void Thtm1::re1Change() {
     Undo1->setEnabled(true);
 }
 
+void Thtm1::FormClose() {
+    // Closed, the composer shows its text no more: nothing else holds what changed of it. When
+    // the program ends, which closes every window, the text is kept as the end's.
+    if (Form1 == nullptr || !Form1->ending) {
+        (void)quillon::keepEditorText(*re1, quillon::CopyReason::close);
+    }
+}
+
 void Thtm1::N5Click() {
+    quillon::keepTextBeforeThrowingAway(*re1, quillon::CopyReason::newDocument);
     re1->SelectAll();
     re1->ClearSelection();
     setWindowTitle(quillon::toQString(quillon::captions::composerUntitled));

@@ -65,6 +65,7 @@ public:
 protected:
     void FormShow() override;
     void FormActivate() override;
+    void FormClose() override;
 
 private:
     void OpenChosenFile();

@@ -16,6 +16,7 @@ constexpr int steps = 1000;
 constexpr std::uint64_t busyTotal = std::uint64_t(1) << 20;
 
 std::atomic<LongWork::Clock> clock{&std::chrono::steady_clock::now};
+std::atomic<bool> stopping{false};
 
 } // namespace
 
@@ -40,7 +41,14 @@ LongWork::~LongWork() {
     }
 }
 
+void LongWork::stopAll() {
+    stopping = true;
+}
+
 bool LongWork::advance(std::uint64_t done) {
+    if (stopping) {
+        return false;
+    }
     if (!progress_) {
         if (done >= total_ || clock.load()() - started_ < patience) {
             return true;

@@ -23,12 +23,17 @@ public:
     // Installs `clock` in place of the current one, which is given back.
     static Clock installClock(Clock clock);
 
+    // The program is ending: work under way and work still to start stops as if cancelled, so
+    // that the text is as it was when the copies of unsaved text are made.
+    static void stopAll();
+
     LongWork(QWidget* owner, QString label, std::uint64_t total);
     ~LongWork();
     LongWork(const LongWork&) = delete;
     LongWork& operator=(const LongWork&) = delete;
 
-    // Records that `done` of the total is done. False once a person has pressed Cancel.
+    // Records that `done` of the total is done. False once a person has pressed Cancel, or once
+    // the program is ending.
     [[nodiscard]] bool advance(std::uint64_t done);
     std::uint64_t total() const { return total_; }
 

@@ -4,6 +4,7 @@
 #include "platform/base/QtStrings.h"
 #include "platform/dialogs/LongWork.h"
 #include "platform/editor/EditorText.h"
+#include "platform/editor/KeptText.h"
 #include "platform/editor/RichTextBridge.h"
 #include "platform/editor/TRichEdit.h"
 #include "platform/files/FileReader.h"
@@ -68,9 +69,10 @@ PlainFileForm fillPlainText(QTextDocument& document, std::string_view bytes, boo
     return {encoding, lineBreakOf(bytes)};
 }
 
-// Writes the text a part at a time, encoding each as it goes.
-void savePlainText(const std::string& fileName, const QTextDocument& document, TextEncoding wanted,
-                   LineBreak lineBreak, TextEncoding& used, LongWork& work) {
+// Writes the text a part at a time, encoding each as it goes; gives the stamp of the file written.
+std::optional<FileStamp> savePlainText(const std::string& fileName, const QTextDocument& document,
+                                       TextEncoding wanted, LineBreak lineBreak, TextEncoding& used,
+                                       LongWork& work, const Replacing& replacing) {
     bool holdsAll = true;
     if (wanted == TextEncoding::Windows1252) {
         EditorTextParts parts(document);
@@ -86,19 +88,23 @@ void savePlainText(const std::string& fileName, const QTextDocument& document, T
     EditorTextParts parts(document);
     std::string piece;
     bool first = true;
-    saveFileSafely(fileName, [&]() -> std::string_view {
-        const std::optional<QString> part = parts.next();
-        if (!part) {
-            return {};
-        }
-        piece = encodePlainTextPart(toUtf8String(*part), encoding, first, lineBreak);
-        first = false;
-        if (!work.advance(static_cast<std::uint64_t>(parts.position()))) {
-            throw WorkCancelled();
-        }
-        return piece;
-    });
+    const WriteResult written = saveFileSafely(
+        fileName,
+        [&]() -> std::string_view {
+            const std::optional<QString> part = parts.next();
+            if (!part) {
+                return {};
+            }
+            piece = encodePlainTextPart(toUtf8String(*part), encoding, first, lineBreak);
+            first = false;
+            if (!work.advance(static_cast<std::uint64_t>(parts.position()))) {
+                throw WorkCancelled();
+            }
+            return piece;
+        },
+        replacing);
     used = encoding;
+    return written.stamp;
 }
 
 QString shownName(const QString& fileName) {
@@ -109,6 +115,7 @@ QString shownName(const QString& fileName) {
 
 bool RichEditLines::LoadFromFile(const QString& fileName) {
     std::unique_ptr<FileReading> file = fileReader().open(localName(fileName));
+    const std::optional<FileStamp> stamp = file->stamp();
     // Reading is one half of the work, showing the text the other.
     const std::uint64_t size = file->size();
     LongWork work(editor_.widget()->window(), QStringLiteral("Opening %1").arg(shownName(fileName)),
@@ -118,6 +125,7 @@ bool RichEditLines::LoadFromFile(const QString& fileName) {
     document->setDocumentLayout(new ParagraphLayout(document.get()));
     document->setDefaultFont(editor_.Font());
     PlainFileForm form;
+    bool readAsRtf = false;
     try {
         std::string bytes = readWithProgress(*file, work);
         file.reset();
@@ -129,6 +137,9 @@ bool RichEditLines::LoadFromFile(const QString& fileName) {
         if (rich) {
             std::string().swap(bytes);
         }
+        readAsRtf = rich.has_value();
+        // The text shown goes now: what nothing else holds of it is kept first.
+        keepTextBeforeThrowingAway(editor_, CopyReason::open);
         editor_.fillNewDocument(std::move(document), [&](QTextDocument& shown) {
             if (rich) {
                 fillTextDocument(shown, *rich, [&](double done) {
@@ -146,6 +157,11 @@ bool RichEditLines::LoadFromFile(const QString& fileName) {
     }
     editor_.setPlainEncoding(form.encoding);
     editor_.setPlainLineBreak(form.lineBreak);
+    // What was read as plain text is written back as plain text.
+    if (!readAsRtf) {
+        editor_.SetPlainText(true);
+    }
+    editor_.setFile(fileName, stamp);
     return true;
 }
 
@@ -154,26 +170,35 @@ bool RichEditLines::SaveToFile(const QString& fileName) {
     QTextDocument& document = *editor_.document();
     LongWork work(editor_.widget()->window(), QStringLiteral("Saving %1").arg(shownName(fileName)),
                   static_cast<std::uint64_t>(document.characterCount()));
+    // A file the program did not write last, nor read as it is now, is kept before it goes.
+    const Replacing replacing{true, editor_.fileStamp(), localName(editor_.fileName())};
+    std::optional<FileStamp> written;
     try {
         if (editor_.PlainText()) {
             TextEncoding used = editor_.plainEncoding();
-            savePlainText(name, document, editor_.plainEncoding(), editor_.plainLineBreak(), used,
-                          work);
+            written = savePlainText(name, document, editor_.plainEncoding(),
+                                    editor_.plainLineBreak(), used, work, replacing);
             editor_.setPlainEncoding(used);
         } else {
             // Gathering the formatted runs is most of the work.
-            const RichDocument rich = richDocumentOf(document, editor_.Font(), [&](double done) {
+            const std::string rtf = rtfFileBytes(document, editor_.Font(), [&](double done) {
                 if (!work.advance(static_cast<std::uint64_t>(done * double(work.total())))) {
                     throw WorkCancelled();
                 }
             });
-            saveFileSafely(name, writeRtf(rich));
+            written = saveFileSafely(name, wholeBytes(rtf), replacing).stamp;
         }
     } catch (const WorkCancelled&) {
         return false;
     }
     document.setModified(false);
+    editor_.setFile(fileName, written);
     return true;
+}
+
+std::string rtfFileBytes(const QTextDocument& document, const QFont& font,
+                         const std::function<void(double done)>& progress) {
+    return writeRtf(richDocumentOf(document, font, progress));
 }
 
 } // namespace quillon

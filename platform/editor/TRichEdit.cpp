@@ -60,11 +60,25 @@ TRichEdit::TRichEdit(QWidget* parent) : QPlainTextEdit(parent), font_(font()) {
     keepIslandsOutOfTyping(*this);
     showNotesOnHover(*this);
     editTableCellsIn(*this);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] { ++changes_; });
+}
+
+void TRichEdit::setFile(const QString& fileName, const std::optional<FileStamp>& stamp) {
+    fileName_ = fileName;
+    fileStamp_ = stamp;
+}
+
+const QTextDocument& TRichEdit::documentToKeep() const {
+    return replaced_ != nullptr ? *replaced_ : *document();
 }
 
 void TRichEdit::SetPlainText(bool plain) {
+    const bool switched = plain != plainText_;
     plainText_ = plain;
     applyColouring();
+    if (switched) {
+        emit modeSignal_.changed();
+    }
 }
 
 void TRichEdit::SetSourceLanguage(syntax::Language language) {
@@ -85,7 +99,9 @@ QString TRichEdit::Text() const {
 }
 
 void TRichEdit::SetText(const QString& text) {
-    if (toEditorParagraphs(text) == toEditorParagraphs(Text())) {
+    // Emptying a big text need not gather it to compare.
+    if (text.isEmpty() ? document()->isEmpty()
+                       : toEditorParagraphs(text) == toEditorParagraphs(Text())) {
         return;
     }
     setEditorText(*document(), text);
@@ -94,9 +110,11 @@ void TRichEdit::SetText(const QString& text) {
 
 void TRichEdit::Clear() {
     SetText(QString());
-    // An emptied editor holds a new document, and new documents are written as UTF-8 with CR LF.
+    // An emptied editor holds a new document, which has no file yet and is written as UTF-8 with
+    // CR LF.
     plainEncoding_ = TextEncoding::Utf8;
     plainLineBreak_ = LineBreak::CrLf;
+    setFile({}, std::nullopt);
 }
 
 void TRichEdit::SelectAll() {
@@ -173,6 +191,7 @@ void TRichEdit::fillNewDocument(std::unique_ptr<QTextDocument> newDocument,
     // to show again.
     std::unique_ptr<QTextDocument> previous(document());
     previous->setParent(nullptr);
+    replaced_ = previous.get();
     const QTextCursor caret = textCursor();
     const int scrolled = verticalScrollBar()->value();
     const auto show = [this](QTextDocument* shown) {
@@ -191,6 +210,7 @@ void TRichEdit::fillNewDocument(std::unique_ptr<QTextDocument> newDocument,
             fill(*newDocument.release());
         } catch (...) {
             std::unique_ptr<QTextDocument> filled(document());
+            replaced_ = nullptr;
             show(previous.release());
             setTextCursor(caret);
             verticalScrollBar()->setValue(scrolled);
@@ -199,6 +219,7 @@ void TRichEdit::fillNewDocument(std::unique_ptr<QTextDocument> newDocument,
         }
         viewport()->setUpdatesEnabled(true);
     }
+    replaced_ = nullptr;
     // The fill moved the caret along with its text.
     setTextCursor(QTextCursor(document()));
     applyColouring();

@@ -4,18 +4,30 @@
 #include "core/text/PlainText.h"
 #include "platform/base/HandlerGuard.h"
 #include "platform/editor/TextZoom.h"
+#include "platform/files/FileStamps.h"
 
 #include <QAction>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace quillon {
 
 class TRichEdit;
+
+// Raised when an editor's mode switches between plain and rich.
+class EditorModeSignal final : public QObject {
+    Q_OBJECT
+
+signals:
+    void changed();
+};
 
 // The editor's lines: whole-file loading and saving, and appending a line.
 class RichEditLines final {
@@ -123,6 +135,23 @@ public:
         onEvent(static_cast<QPlainTextEdit*>(this), &QPlainTextEdit::textChanged, context,
                 std::move(handler));
     }
+    // The same each time the mode switches between plain and rich.
+    template <typename Handler> void OnModeChange(QObject* context, Handler handler) {
+        onEvent(&modeSignal_, &EditorModeSignal::changed, context, std::move(handler));
+    }
+
+    // The file the text was last read from or written to, as it was then: a save replaces it
+    // without keeping a copy while it is still so.
+    const QString& fileName() const { return fileName_; }
+    const std::optional<FileStamp>& fileStamp() const { return fileStamp_; }
+    void setFile(const QString& fileName, const std::optional<FileStamp>& stamp);
+
+    // Whether the text changed since a copy of it was last kept, and marking it kept.
+    bool changedSinceKept() const { return !keptAt_ || *keptAt_ != changes_; }
+    void markKept() { keptAt_ = changes_; }
+    // The document a copy of the text is made of: the one shown, or, while a load fills the one
+    // that will be shown, the one it replaces.
+    const QTextDocument& documentToKeep() const;
 
     // Runs `handler` through the application's guard with the local files of each drop that
     // brings some, for as long as `context` lives; the files' names are then not inserted. It
@@ -175,6 +204,12 @@ private:
     int zoomStep_ = 0;
     std::unique_ptr<GrownScreen> zoomScreen_;
     int maxLength_ = 0;
+    QString fileName_;
+    std::optional<FileStamp> fileStamp_;
+    std::uint64_t changes_ = 0;
+    std::optional<std::uint64_t> keptAt_;
+    const QTextDocument* replaced_ = nullptr;
+    EditorModeSignal modeSignal_;
     TextEncoding plainEncoding_ = TextEncoding::Utf8;
     syntax::Language language_ = syntax::Language::None;
     LineBreak plainLineBreak_ = LineBreak::CrLf;
@@ -183,6 +218,10 @@ private:
     QPointer<QObject> filesDroppedContext_;
     std::function<void(const QStringList&)> filesDropped_;
 };
+
+// The RTF that a save writes of a document shown in an editor whose font is `font`.
+std::string rtfFileBytes(const QTextDocument& document, const QFont& font,
+                         const std::function<void(double done)>& progress = {});
 
 // The WordWrap menu rule: a checked item switches wrapping off and is unchecked; an unchecked
 // one is checked and switches wrapping on.

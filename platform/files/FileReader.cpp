@@ -23,6 +23,7 @@ public:
     explicit SystemFileReading(OpenedFile file) : file_(std::move(file)) {}
 
     std::uint64_t size() const override { return file_.size; }
+    std::optional<FileStamp> stamp() const override { return stamp_; }
 
     bool readNext(std::string& bytes) override {
         const ssize_t got =
@@ -41,6 +42,7 @@ public:
 
 private:
     OpenedFile file_;
+    std::optional<FileStamp> stamp_ = stampOf(file_.fd.get());
     std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(pieceSize);
     std::size_t read_ = 0;
 };

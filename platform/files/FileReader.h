@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/files/FileStamps.h"
+
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace quillon {
@@ -12,6 +15,8 @@ public:
     virtual ~FileReading() = default;
     // The file's size when it was opened, which progress is measured against.
     virtual std::uint64_t size() const = 0;
+    // The file's stamp when it was opened, when it is known.
+    virtual std::optional<FileStamp> stamp() const { return std::nullopt; }
     // Appends the next piece of the file to `bytes`; false once the file has been read whole.
     // Fails with "Failed to Load Stream".
     virtual bool readNext(std::string& bytes) = 0;

@@ -2,17 +2,17 @@
 
 #include "core/Failure.h"
 #include "core/Messages.h"
+#include "platform/files/UnsavedCopies.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdint>
-#include <dirent.h>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <mutex>
-#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,35 +20,6 @@
 namespace quillon {
 
 namespace {
-
-// Marks the temporary files of a save; what follows it is mkstemp's six characters.
-constexpr std::string_view temporaryMark = ".~save-";
-
-bool writeAllAt(int fd, std::string_view bytes, off_t offset) {
-    while (!bytes.empty()) {
-        const ssize_t written =
-            retryingOnInterrupt([&] { return ::pwrite(fd, bytes.data(), bytes.size(), offset); });
-        if (written <= 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-        offset += written;
-    }
-    return true;
-}
-
-// Writes every piece the source gives, from the start of the file; `end` is where the last one
-// ended. False when writing failed.
-bool writePieces(int fd, const PieceSource& next, off_t& end) {
-    end = 0;
-    for (std::string_view piece = next(); !piece.empty(); piece = next()) {
-        if (!writeAllAt(fd, piece, end)) {
-            return false;
-        }
-        end += static_cast<off_t>(piece.size());
-    }
-    return true;
-}
 
 // Reads to the end, failing once more than `limit` bytes came.
 bool readAll(int fd, std::string& out, std::size_t limit) {
@@ -88,27 +59,6 @@ std::string resolvedTarget(const std::string& fileName) {
     return path.string();
 }
 
-std::string nameOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string temporaryPrefix(const std::string& name) {
-    return "." + name + std::string(temporaryMark);
-}
-
-bool isFolder(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-void syncFolder(const std::string& folder) {
-    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.valid()) {
-        ::fsync(fd.get());
-    }
-}
-
 mode_t currentUmask() {
     static std::once_flag read;
     static mode_t mask = 022;
@@ -119,144 +69,106 @@ mode_t currentUmask() {
     return mask;
 }
 
-// A temporary file beside the target, locked for as long as it is open: a lock that can be
-// taken shows that its writer has gone.
-class TemporaryFile final {
-public:
-    TemporaryFile(const std::string& folder, const std::string& name) {
-        for (int attempt = 0; attempt < 8 && !fd_.valid(); ++attempt) {
-            std::string pattern = folder + "/" + temporaryPrefix(name) + "XXXXXX";
-            Descriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
-            if (!fd.valid()) {
-                return;
-            }
-            // A cleaner may have taken the file between its creation and the lock.
-            struct stat opened {
-            }, named{};
-            if (retryingOnInterrupt([&] { return ::flock(fd.get(), LOCK_EX | LOCK_NB); }) != 0 ||
-                ::fstat(fd.get(), &opened) != 0 || ::stat(pattern.c_str(), &named) != 0 ||
-                opened.st_ino != named.st_ino || opened.st_dev != named.st_dev) {
-                continue;
-            }
-            path_ = std::move(pattern);
-            fd_.reset(fd.release());
-        }
-    }
-    ~TemporaryFile() {
-        if (!kept_ && !path_.empty()) {
-            ::unlink(path_.c_str());
-        }
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    bool valid() const { return fd_.valid(); }
-    int fd() const { return fd_.get(); }
-    const std::string& path() const { return path_; }
-    bool close() { return fd_.close(); }
-    // The file was renamed into place (or must stay); it is no longer ours to remove.
-    void keep() { kept_ = true; }
-
-private:
-    Descriptor fd_;
-    std::string path_;
-    bool kept_ = false;
-};
-
-// Removes the temporary files of earlier saves of `name` whose writers have gone.
-void removeStaleTemporaries(const std::string& folder, const std::string& name) {
-    DIR* listing = ::opendir(folder.c_str());
-    if (!listing) {
-        return;
-    }
-    const std::string prefix = temporaryPrefix(name);
-    const int folderFd = ::dirfd(listing);
-    while (const dirent* entry = ::readdir(listing)) {
-        const std::string_view entryName(entry->d_name);
-        if (!entryName.starts_with(prefix) || entryName.size() != prefix.size() + 6) {
-            continue;
-        }
-        Descriptor fd(::openat(folderFd, entry->d_name,
-                               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        struct stat status {};
-        if (!fd.valid() || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-            status.st_uid != ::geteuid()) {
-            continue;
-        }
-        if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) {
-            ::unlinkat(folderFd, entry->d_name, 0);
-        }
-    }
-    ::closedir(listing);
+bool sameOwner(const struct stat& a, const struct stat& b) {
+    return a.st_uid == b.st_uid && a.st_gid == b.st_gid;
 }
 
-// Overwrites the file in place, so that every hard link and the owner stay. The old contents
-// are copied aside first and written back if the new ones cannot be written whole.
-WriteOutcome overwriteInPlace(const std::string& target, const PieceSource& next) {
+// Why the old contents of the file must be kept before it is replaced, if they must.
+std::optional<CopyReason> reasonToKeep(const std::string& path, const struct stat& existing,
+                                       const Replacing& replacing) {
+    if (!replacing.keepUnknown) {
+        return std::nullopt;
+    }
+    const FileStamp stamp = stampFrom(existing);
+    if ((replacing.known && *replacing.known == stamp) || isAsWritten(stamp)) {
+        return std::nullopt;
+    }
+    const bool ownFile = (replacing.known && replacing.known->isSameFileAs(stamp)) ||
+                         (!replacing.knownName.empty() && path == replacing.knownName);
+    return ownFile ? CopyReason::changedOnDisk : CopyReason::replaced;
+}
+
+// Keeps the file as it is now; an empty copy when no folder took it.
+HeldCopy keepOldContents(CopyReason reason, const std::string& target, int fd, bool mayLink) {
+    try {
+        return keepFileCopy(reason, target, fd, mayLink);
+    } catch (const FileReadError&) {
+        std::fprintf(stderr, "quillon: %s could not be read to keep a copy of it\n",
+                     target.c_str());
+        return {};
+    }
+}
+
+// Writes the copy's contents back over the file; false when that failed too.
+bool restoreFrom(const HeldCopy& copy, int file) {
+    Descriptor old(::open(copy.path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!old.valid()) {
+        return false;
+    }
+    try {
+        off_t size = 0;
+        return writePieces(file, fileContents(old.get()), size) && ::ftruncate(file, size) == 0 &&
+               ::fsync(file) == 0;
+    } catch (const FileReadError&) {
+        return false;
+    }
+}
+
+WriteResult notWritten(WriteOutcome outcome) {
+    WriteResult result;
+    result.outcome = outcome;
+    return result;
+}
+
+WriteResult finished(int fd, std::string keptCopy) {
+    WriteResult result{WriteOutcome::written, stampOf(fd), std::move(keptCopy)};
+    if (result.stamp) {
+        noteWritten(*result.stamp);
+    }
+    return result;
+}
+
+// Overwrites the file in place, so that every hard link and the owner stay. Its old contents are
+// set aside in the unsaved-text folder first, and kept there when `keepAs` says so; if the new
+// ones cannot be written whole, the old ones are written back.
+WriteResult overwriteInPlace(const std::string& target, const PieceSource& next,
+                             std::optional<CopyReason> keepAs) {
     Descriptor file(::open(target.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (!file.valid()) {
-        return WriteOutcome::cannotCreate;
+        return notWritten(WriteOutcome::cannotCreate);
     }
-    std::string old;
-    if (!readAll(file.get(), old, largestReadableFile())) {
-        return WriteOutcome::failed;
+    HeldCopy aside =
+        keepOldContents(keepAs.value_or(CopyReason::setAside), target, file.get(), false);
+    if (!aside.valid()) {
+        return notWritten(WriteOutcome::cannotCreate);
     }
-
-    const std::string folder = folderOf(target);
-    TemporaryFile copy(folder, nameOf(target));
-    if (!copy.valid()) {
-        return WriteOutcome::cannotCreate;
-    }
-    if (!writeAllAt(copy.fd(), old, 0) || ::fsync(copy.fd()) != 0) {
-        return WriteOutcome::failed;
-    }
-
     const auto restore = [&] {
-        const bool restored = writeAllAt(file.get(), old, 0) &&
-                              ::ftruncate(file.get(), static_cast<off_t>(old.size())) == 0 &&
-                              ::fsync(file.get()) == 0;
-        if (!restored) {
-            copy.keep(); // the only whole copy of the old contents
+        if (!restoreFrom(aside, file.get())) {
+            std::fprintf(stderr, "quillon: %s was written only in part; its old contents are %s\n",
+                         target.c_str(), aside.path().c_str());
+        } else if (!keepAs) {
+            aside.remove();
         }
     };
     off_t newSize = 0;
     try {
         if (writePieces(file.get(), next, newSize) && ::ftruncate(file.get(), newSize) == 0 &&
             ::fsync(file.get()) == 0) {
-            return WriteOutcome::written;
+            WriteResult result = finished(file.get(), keepAs ? aside.path() : std::string());
+            if (!keepAs) {
+                aside.remove();
+            }
+            return result;
         }
     } catch (...) {
         restore();
         throw;
     }
     restore();
-    return WriteOutcome::failed;
-}
-
-bool sameOwner(const struct stat& a, const struct stat& b) {
-    return a.st_uid == b.st_uid && a.st_gid == b.st_gid;
+    return notWritten(WriteOutcome::failed);
 }
 
 } // namespace
-
-void Descriptor::reset(int fd) {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
-    fd_ = fd;
-}
-
-bool Descriptor::close() {
-    return ::close(release()) == 0;
-}
-
-std::string folderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 std::size_t largestReadableFile() {
     static const std::size_t limit = [] {
@@ -328,27 +240,14 @@ FileContents readRegularFile(const std::string& path) {
     return contents;
 }
 
-WriteOutcome writeFileAtomically(const std::string& path, std::string_view bytes,
-                                 mode_t newFileMode) {
-    bool given = false;
-    return writeFileAtomically(
-        path,
-        [&] {
-            const std::string_view piece = given ? std::string_view() : bytes;
-            given = true;
-            return piece;
-        },
-        newFileMode);
-}
-
-WriteOutcome writeFileAtomically(const std::string& path, const PieceSource& next,
-                                 mode_t newFileMode) {
+WriteResult writeFile(const std::string& path, const PieceSource& next, mode_t newFileMode,
+                      const Replacing& replacing) {
     // A file-size limit must fail the write, not end the program.
     static std::once_flag ignoreFileSizeSignal;
     std::call_once(ignoreFileSizeSignal, [] { std::signal(SIGXFSZ, SIG_IGN); });
 
     if (path.empty()) {
-        return WriteOutcome::cannotCreate;
+        return notWritten(WriteOutcome::cannotCreate);
     }
     const std::string target = resolvedTarget(path);
     const std::string folder = folderOf(target);
@@ -357,63 +256,89 @@ WriteOutcome writeFileAtomically(const std::string& path, const PieceSource& nex
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (!exists && errno != ENOENT) {
-        return WriteOutcome::cannotCreate;
+        return notWritten(WriteOutcome::cannotCreate);
     }
+    std::optional<CopyReason> keepAs;
     if (exists) {
         if (!S_ISREG(existing.st_mode)) {
-            return WriteOutcome::cannotCreate;
+            return notWritten(WriteOutcome::cannotCreate);
         }
         // Whoever may not write the file may not replace it either, whatever the folder allows.
         Descriptor probe(::open(target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
         if (!probe.valid()) {
-            return WriteOutcome::cannotCreate;
+            return notWritten(WriteOutcome::cannotCreate);
         }
+        keepAs = reasonToKeep(path, existing, replacing);
     }
 
     removeStaleTemporaries(folder, name);
     if (exists && existing.st_nlink > 1) {
-        return overwriteInPlace(target, next);
+        return overwriteInPlace(target, next, keepAs);
     }
 
     TemporaryFile temporary(folder, name);
     if (!temporary.valid()) {
-        return WriteOutcome::cannotCreate;
+        // A folder this user may not write still holds a file the user may write.
+        const bool folderRefused = temporary.error() == EACCES || temporary.error() == EPERM;
+        return exists && folderRefused ? overwriteInPlace(target, next, keepAs)
+                                       : notWritten(WriteOutcome::cannotCreate);
     }
     mode_t mode = newFileMode & ~currentUmask() & 07777;
     if (exists) {
         struct stat created {};
         if (::fstat(temporary.fd(), &created) != 0) {
-            return WriteOutcome::failed;
+            return notWritten(WriteOutcome::failed);
         }
         if (!sameOwner(created, existing) &&
             ::fchown(temporary.fd(), existing.st_uid, existing.st_gid) != 0) {
             // A new file could not carry the old owner, so the old file is written instead.
             temporary.close();
-            return overwriteInPlace(target, next);
+            return overwriteInPlace(target, next, keepAs);
         }
         mode = existing.st_mode & 07777;
     }
     off_t size = 0;
-    const bool written = ::fchmod(temporary.fd(), mode) == 0 &&
-                         writePieces(temporary.fd(), next, size) && ::fsync(temporary.fd()) == 0;
-    if (!written || ::rename(temporary.path().c_str(), target.c_str()) != 0) {
-        return WriteOutcome::failed;
+    if (::fchmod(temporary.fd(), mode) != 0 || !writePieces(temporary.fd(), next, size) ||
+        ::fsync(temporary.fd()) != 0) {
+        return notWritten(WriteOutcome::failed);
+    }
+    HeldCopy kept;
+    if (keepAs) {
+        // Opened now, so that the copy is of the file the rename replaces.
+        Descriptor old(::open(target.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+        struct stat opened {};
+        if (!old.valid() || ::fstat(old.get(), &opened) != 0 ||
+            !stampFrom(opened).isSameFileAs(stampFrom(existing))) {
+            return notWritten(WriteOutcome::failed);
+        }
+        kept = keepOldContents(*keepAs, target, old.get(), true);
+        if (!kept.valid()) {
+            return notWritten(WriteOutcome::cannotCreate);
+        }
+    }
+    if (::rename(temporary.path().c_str(), target.c_str()) != 0) {
+        kept.remove();
+        return notWritten(WriteOutcome::failed);
     }
     temporary.keep();
+    WriteResult result = finished(temporary.fd(), kept.path());
     temporary.close();
     syncFolder(folder);
-    return WriteOutcome::written;
+    if (kept.valid()) {
+        // A second name of the old file kept its mode; the copy is its owner's alone.
+        ::chmod(kept.path().c_str(), 0600);
+    }
+    return result;
 }
 
-bool makeFolders(const std::string& folder, mode_t mode) {
-    if (isFolder(folder)) {
-        return true;
-    }
-    const std::string parent = folderOf(folder);
-    if (parent != folder && !makeFolders(parent, mode)) {
-        return false;
-    }
-    return ::mkdir(folder.c_str(), mode) == 0 || (errno == EEXIST && isFolder(folder));
+WriteOutcome writeFileAtomically(const std::string& path, std::string_view bytes,
+                                 mode_t newFileMode) {
+    return writeFile(path, wholeBytes(bytes), newFileMode).outcome;
+}
+
+WriteOutcome writeFileAtomically(const std::string& path, const PieceSource& next,
+                                 mode_t newFileMode) {
+    return writeFile(path, next, newFileMode).outcome;
 }
 
 std::string readWholeFile(const std::string& fileName) {
@@ -431,18 +356,15 @@ std::string readWholeFile(const std::string& fileName) {
 }
 
 void saveFileSafely(const std::string& fileName, std::string_view bytes) {
-    bool given = false;
-    saveFileSafely(fileName, [&] {
-        const std::string_view piece = given ? std::string_view() : bytes;
-        given = true;
-        return piece;
-    });
+    saveFileSafely(fileName, wholeBytes(bytes));
 }
 
-void saveFileSafely(const std::string& fileName, const PieceSource& next) {
-    switch (writeFileAtomically(fileName, next)) {
+WriteResult saveFileSafely(const std::string& fileName, const PieceSource& next,
+                           const Replacing& replacing) {
+    WriteResult result = writeFile(fileName, next, 0666, replacing);
+    switch (result.outcome) {
     case WriteOutcome::written:
-        return;
+        return result;
     case WriteOutcome::failed:
         throw Failure(std::string(messages::failedToSaveStream));
     case WriteOutcome::cannotCreate:

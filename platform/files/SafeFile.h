@@ -1,9 +1,11 @@
 #pragma once
 
-#include <cerrno>
+#include "platform/files/FileStamps.h"
+#include "platform/files/PosixFiles.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -11,49 +13,6 @@
 // The one place where the program reads and writes whole files: documents, the settings store
 // and the copies of unsaved text.
 namespace quillon {
-
-// An open file descriptor, closed when it goes.
-class Descriptor final {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() { reset(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        reset(other.release());
-        return *this;
-    }
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    // Closes the descriptor held, if any, and holds `fd` instead.
-    void reset(int fd = -1);
-    // Closes the descriptor; false when close() fails, which may mean data was not written.
-    bool close();
-    // Gives the descriptor up without closing it.
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
-
-// Calls `call` again for as long as it fails (returns a negative value) with EINTR.
-template <typename Call> auto retryingOnInterrupt(Call call) {
-    decltype(call()) result;
-    do {
-        result = call();
-    } while (result < 0 && errno == EINTR);
-    return result;
-}
-
-// The folder of a path: what comes before its last slash, "/" for a name in the root and "."
-// for a bare name.
-std::string folderOf(const std::string& path);
 
 enum class ReadOutcome {
     read,
@@ -90,36 +49,51 @@ std::size_t largestReadableFile();
 
 enum class WriteOutcome {
     written,
-    cannotCreate, // no file may be written there; nothing was touched
+    cannotCreate, // no file may be written there, or what it held could not be kept; nothing was
+                  // touched
     failed,       // writing failed part-way; the old file is as it was
 };
 
-// Replaces the file's contents with `bytes` so that the old file is never lost before the new
-// one is complete. A symbolic link is followed and the file it names is written. An existing
-// file keeps its permission bits, owner and group; one that may not be written is refused. It
-// is replaced by renaming a finished temporary file over it, or, when it has other hard links
-// or an owner that a new file could not get, overwritten in place from a copy set aside first,
-// which restores it if writing fails. A new file gets `newFileMode` less the umask.
-// Temporary files left behind by a killed save are removed by the next save beside them.
+// What a save does about the file it replaces.
+struct Replacing {
+    // Keeps the old contents of a file that this program did not write last, and that is not as
+    // `known` says, in the unsaved-text folder first.
+    bool keepUnknown = false;
+    // The document's own file as it was when last read or saved, and the name it was given.
+    std::optional<FileStamp> known;
+    std::string knownName;
+};
+
+struct WriteResult {
+    WriteOutcome outcome = WriteOutcome::written;
+    std::optional<FileStamp> stamp; // the file's, once written
+    std::string keptCopy;           // where its old contents were kept, if they were
+};
+
+// Replaces the file's contents with the pieces given so that the old file is never lost before
+// the new one is complete, and the whole never has to be in memory. A symbolic link is followed
+// and the file it names is written. An existing file keeps its permission bits, owner and group;
+// one that may not be written is refused. It is replaced by renaming a finished temporary file
+// over it, or, when it has other hard links, an owner that a new file could not get, or a folder
+// that may not be written, overwritten in place: its old contents are then set aside in the
+// unsaved-text folder until the new ones are written and synced, so that a kill at any moment
+// leaves the old file or a whole copy of it, and they restore it if writing fails. A new file
+// gets `newFileMode` less the umask. Temporary files left behind by a killed save are removed by
+// the next save beside them.
+WriteResult writeFile(const std::string& path, const PieceSource& next, mode_t newFileMode,
+                      const Replacing& replacing = {});
+
+// The same for files whose old contents need no copy.
 WriteOutcome writeFileAtomically(const std::string& path, std::string_view bytes,
                                  mode_t newFileMode = 0666);
-
-// Gives the bytes to write a piece at a time: the next piece at each call, an empty one once all
-// were given. A piece stays valid until the next call. What the source throws ends the write
-// with the old file as it was, and reaches the caller.
-using PieceSource = std::function<std::string_view()>;
-
-// The same, writing the pieces as they come, so that the whole never has to be in memory.
 WriteOutcome writeFileAtomically(const std::string& path, const PieceSource& next,
                                  mode_t newFileMode = 0666);
-
-// Creates the folder and any missing parents with `mode`; true when it exists afterwards.
-bool makeFolders(const std::string& folder, mode_t mode);
 
 // The editor's forms of the two: they fail with "Cannot open file %s", "Failed to Load Stream",
 // "Cannot create file %s" and "Failed to Save Stream".
 std::string readWholeFile(const std::string& fileName);
 void saveFileSafely(const std::string& fileName, std::string_view bytes);
-void saveFileSafely(const std::string& fileName, const PieceSource& next);
+WriteResult saveFileSafely(const std::string& fileName, const PieceSource& next,
+                           const Replacing& replacing = {});
 
 } // namespace quillon

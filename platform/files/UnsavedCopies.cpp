@@ -1,133 +1,264 @@
 #include "platform/files/UnsavedCopies.h"
 
-#include "platform/files/SafeFile.h"
+#include "core/recovery/CopyLimits.h"
 #include "platform/files/UserFolders.h"
 
-#include <algorithm>
-#include <cctype>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace quillon {
 
 namespace {
 
-constexpr std::size_t longestName = 120;
+// Names taken already move a copy's time stamp on by a millisecond, at most this often.
+constexpr int namesTried = 1000;
 
-// "20261211-183625-042-": the local time to the millisecond, so names sort by age.
-std::string timeStamp(std::chrono::system_clock::time_point now) {
+std::string withoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    return path;
+}
+
+std::string temporaryFolder() {
+    const char* value = std::getenv("TMPDIR");
+    return withoutTrailingSlashes(value && value[0] == '/' ? value : "/tmp");
+}
+
+// The name a copy written now gets, `later` milliseconds on when names are taken.
+std::string nameNow(int later, CopyReason reason, std::string_view documentName,
+                    std::string_view extension) {
+    const auto now = std::chrono::system_clock::now() + std::chrono::milliseconds(later);
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     const auto milliseconds =
         std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
         1000;
     std::tm local{};
     ::localtime_r(&seconds, &local);
-    char text[32];
-    const std::size_t length = std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return std::string(text, length) + "-" + std::to_string(1000 + milliseconds).substr(1) + "-";
+    return copyName(local, static_cast<int>(milliseconds), reason, documentName, extension);
 }
 
-// The document's name as a harmless file name.
-std::string fileNamePart(std::string_view documentName) {
-    std::string name;
-    for (const char c : documentName.substr(0, longestName)) {
-        const auto u = static_cast<unsigned char>(c);
-        name += (u < 0x20 || u == 0x7F || c == '/') ? '_' : c;
+// The folder exists, or was made, and is this user's own: a folder in a shared place such as
+// /tmp that someone else made, or a link standing in its place, takes nothing.
+int folderError(const std::string& folder, bool shared) {
+    if (!makeFolders(folder, 0700)) {
+        return errno;
     }
-    if (name.empty() || name.starts_with('.')) {
-        name.insert(0, "Untitled");
-    }
-    if (!name.ends_with(".txt")) {
-        name += ".txt";
-    }
-    return name;
-}
-
-bool exists(const std::string& path) {
     struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0;
+    if (::lstat(folder.c_str(), &status) != 0) {
+        return errno;
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        return ENOTDIR;
+    }
+    if (shared && (status.st_uid != ::geteuid() || (status.st_mode & 077) != 0)) {
+        return EACCES;
+    }
+    return 0;
 }
 
-bool isCopyName(std::string_view name) {
-    // A time stamp as timeStamp() writes it.
-    if (name.size() < 21) {
-        return false;
-    }
-    for (std::size_t i = 0; i < 20; ++i) {
-        const bool dash = i == 8 || i == 15 || i == 19;
-        if (dash ? name[i] != '-' : !std::isdigit(static_cast<unsigned char>(name[i]))) {
-            return false;
-        }
-    }
-    return true;
+bool isInUse(int folderFd, const char* name) {
+    Descriptor fd(::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    return fd.valid() && ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0;
 }
 
-void removeOldestCopies(const std::string& folder) {
-    struct Copy {
-        std::timespec modified;
-        std::string name;
-    };
-    std::vector<Copy> copies;
+// Removes the copies beyond the folder's limits, and temporary files whose writers have gone.
+void removeOldCopies(const std::string& folder) {
+    removeStaleTemporaries(folder);
     DIR* listing = ::opendir(folder.c_str());
     if (!listing) {
         return;
     }
+    const int folderFd = ::dirfd(listing);
+    std::vector<CopyEntry> copies;
     while (const dirent* entry = ::readdir(listing)) {
         struct stat status {};
         if (isCopyName(entry->d_name) &&
-            ::fstatat(::dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            ::fstatat(folderFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISREG(status.st_mode)) {
-            copies.push_back({status.st_mtim, entry->d_name});
+            copies.push_back({entry->d_name, static_cast<std::uint64_t>(status.st_size),
+                              isInUse(folderFd, entry->d_name)});
         }
+    }
+    for (const std::string& name : copiesBeyondLimits(std::move(copies))) {
+        ::unlinkat(folderFd, name.c_str(), 0);
     }
     ::closedir(listing);
-    if (copies.size() <= unsavedCopiesKept) {
-        return;
-    }
-    // Newest first: by time written, then by name, which holds the time as well.
-    std::sort(copies.begin(), copies.end(), [](const Copy& a, const Copy& b) {
-        if (a.modified.tv_sec != b.modified.tv_sec) {
-            return a.modified.tv_sec > b.modified.tv_sec;
+}
+
+// Gives the finished temporary file a copy's name that no other file has.
+int nameCopy(TemporaryFile& temporary, const std::string& folder, CopyReason reason,
+             std::string_view documentName, std::string_view extension, std::string& path) {
+    for (int later = 0; later < namesTried; ++later) {
+        path = folder + "/" + nameNow(later, reason, documentName, extension);
+        if (::renameat2(AT_FDCWD, temporary.path().c_str(), AT_FDCWD, path.c_str(),
+                        RENAME_NOREPLACE) == 0) {
+            return 0;
         }
-        if (a.modified.tv_nsec != b.modified.tv_nsec) {
-            return a.modified.tv_nsec > b.modified.tv_nsec;
+        if (errno == EINVAL || errno == ENOSYS) {
+            // A file system that cannot rename without replacing: a second name, then the
+            // temporary one removed.
+            if (::link(temporary.path().c_str(), path.c_str()) == 0) {
+                ::unlink(temporary.path().c_str());
+                return 0;
+            }
         }
-        return a.name > b.name;
-    });
-    for (std::size_t i = unsavedCopiesKept; i < copies.size(); ++i) {
-        ::unlink((folder + "/" + copies[i].name).c_str());
+        if (errno != EEXIST) {
+            return errno;
+        }
     }
+    return EEXIST;
+}
+
+struct Attempt {
+    HeldCopy copy;
+    int error = 0;
+};
+
+Attempt writeInto(const std::string& folder, bool shared, CopyReason reason,
+                  std::string_view documentName, std::string_view extension,
+                  const PieceSourceMaker& source) {
+    if (const int error = folderError(folder, shared)) {
+        return {{}, error};
+    }
+    TemporaryFile temporary(folder, "copy");
+    if (!temporary.valid()) {
+        return {{}, temporary.error()};
+    }
+    off_t end = 0;
+    if (::fchmod(temporary.fd(), 0600) != 0 || !writePieces(temporary.fd(), source(), end) ||
+        ::fsync(temporary.fd()) != 0) {
+        return {{}, errno != 0 ? errno : EIO};
+    }
+    std::string path;
+    if (const int error = nameCopy(temporary, folder, reason, documentName, extension, path)) {
+        return {{}, error};
+    }
+    HeldCopy copy(path, temporary.keepLocked());
+    syncFolder(folder);
+    removeOldCopies(folder);
+    return {std::move(copy), 0};
+}
+
+// A second name in the folder for the file open as `fd`.
+Attempt linkInto(const std::string& folder, bool shared, CopyReason reason, const std::string& path,
+                 int fd) {
+    if (const int error = folderError(folder, shared)) {
+        return {{}, error};
+    }
+    struct stat file {};
+    if (::fstat(fd, &file) != 0) {
+        return {{}, errno};
+    }
+    std::string copyPath;
+    for (int later = 0;; ++later) {
+        if (later == namesTried) {
+            return {{}, EEXIST};
+        }
+        copyPath = folder + "/" + nameNow(later, reason, nameOf(path), "");
+        if (::link(path.c_str(), copyPath.c_str()) == 0) {
+            break;
+        }
+        if (errno != EEXIST) {
+            return {{}, errno};
+        }
+    }
+    // The name may have been given to another file since it was opened.
+    struct stat linked {};
+    if (::lstat(copyPath.c_str(), &linked) != 0 || linked.st_ino != file.st_ino ||
+        linked.st_dev != file.st_dev) {
+        ::unlink(copyPath.c_str());
+        return {{}, ESTALE};
+    }
+    Descriptor lock(::open(copyPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (lock.valid()) {
+        ::flock(lock.get(), LOCK_EX | LOCK_NB);
+    }
+    HeldCopy copy(copyPath, std::move(lock));
+    syncFolder(folder);
+    removeOldCopies(folder);
+    return {std::move(copy), 0};
+}
+
+std::string describe(const std::string& folder, int error) {
+    return folder + " (" + std::strerror(error) + ")";
+}
+
+// Tries each folder in turn and tells standard error when the first did not take the copy.
+HeldCopy keepInFirstFolder(std::string_view documentName,
+                           const std::function<Attempt(const std::string&, bool)>& attempt) {
+    const std::vector<std::string> folders = unsavedCopiesFolders();
+    std::string failures;
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        Attempt result = attempt(folders[i], i > 0);
+        if (result.copy.valid()) {
+            if (i > 0) {
+                std::fprintf(stderr, "quillon: the copy of %.*s is %s: %s could not take it\n",
+                             static_cast<int>(documentName.size()), documentName.data(),
+                             result.copy.path().c_str(), failures.c_str());
+            }
+            return std::move(result.copy);
+        }
+        failures += (failures.empty() ? "" : ", ") + describe(folders[i], result.error);
+    }
+    std::fprintf(stderr, "quillon: the copy of %.*s could not be kept: %s\n",
+                 static_cast<int>(documentName.size()), documentName.data(), failures.c_str());
+    return {};
+}
+
+bool isLinkRefused(int error) {
+    return error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP ||
+           error == ESTALE;
 }
 
 } // namespace
+
+HeldCopy::HeldCopy(std::string path, Descriptor lock)
+    : path_(std::move(path)), lock_(std::move(lock)) {}
+
+void HeldCopy::remove() {
+    if (valid()) {
+        ::unlink(path_.c_str());
+        path_.clear();
+        lock_.reset();
+    }
+}
 
 std::string unsavedCopiesFolder() {
     return stateHome() + "/quillon/unsaved";
 }
 
-std::string keepUnsavedCopy(std::string_view documentName, std::string_view bytes) {
-    const std::string folder = unsavedCopiesFolder();
-    if (!makeFolders(folder, 0700)) {
-        return {};
-    }
-    const std::string name = fileNamePart(documentName);
-    // A name taken already gets the next millisecond, so names still sort by age.
-    auto time = std::chrono::system_clock::now();
-    std::string path = folder + "/" + timeStamp(time) + name;
-    while (exists(path)) {
-        time += std::chrono::milliseconds(1);
-        path = folder + "/" + timeStamp(time) + name;
-    }
-    if (writeFileAtomically(path, bytes, 0600) != WriteOutcome::written) {
-        return {};
-    }
-    removeOldestCopies(folder);
-    return path;
+std::vector<std::string> unsavedCopiesFolders() {
+    return {unsavedCopiesFolder(), withoutTrailingSlashes(homeFolder()) + "/quillon-unsaved",
+            temporaryFolder() + "/quillon-unsaved-" + std::to_string(::geteuid())};
+}
+
+HeldCopy keepCopy(CopyReason reason, std::string_view documentName, std::string_view extension,
+                  const PieceSourceMaker& source) {
+    return keepInFirstFolder(documentName, [&](const std::string& folder, bool shared) {
+        return writeInto(folder, shared, reason, documentName, extension, source);
+    });
+}
+
+HeldCopy keepFileCopy(CopyReason reason, const std::string& path, int fd, bool mayLink) {
+    const std::string name = nameOf(path);
+    return keepInFirstFolder(name, [&](const std::string& folder, bool shared) {
+        if (mayLink) {
+            Attempt linked = linkInto(folder, shared, reason, path, fd);
+            if (linked.copy.valid() || !isLinkRefused(linked.error)) {
+                return linked;
+            }
+        }
+        return writeInto(folder, shared, reason, name, "", [fd] { return fileContents(fd); });
+    });
 }
 
 } // namespace quillon

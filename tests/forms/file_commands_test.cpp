@@ -114,14 +114,15 @@ private slots:
         QTest::addColumn<int>("entry");
         QTest::addColumn<QStringList>("submenus");
         QTest::addColumn<bool>("plain");
-        // Every case starts in rich mode with only C1 enabled.
+        // Every case starts in rich mode with only C1 enabled. The file is no RTF: read as plain
+        // text, it is in plain mode afterwards, so that Save writes back what was read.
         QTest::newRow("assembler") << 1 << QStringList{"Asembler1"} << true;
         QTest::newRow("pascal") << 2 << QStringList{"Pascal1"} << true;
         QTest::newRow("basic") << 3 << QStringList{"BASIC1"} << true;
         QTest::newRow("c") << 4 << QStringList{"C1"} << true;
         QTest::newRow("text") << 6 << QStringList{} << true;
-        QTest::newRow("rich text: menus stay") << 7 << QStringList{"C1"} << false;
-        QTest::newRow("all files: nothing changes") << 8 << QStringList{"C1"} << false;
+        QTest::newRow("rich text: menus stay") << 7 << QStringList{"C1"} << true;
+        QTest::newRow("all files: menus stay") << 8 << QStringList{"C1"} << true;
     }
     void openAppliesTheKindOfTheChosenEntry() {
         QFETCH(int, entry);

@@ -97,9 +97,11 @@ private slots:
     void selectingTheSelectedItemDoesNothing() {
         ProgramUnderTest program;
         showGeneralOptions();
+        // The window shows the mode the editor is in, whatever switched it.
         Form1->SetSaveMode(quillon::SaveMode::Rich);
+        QCOMPARE(genop->rg1->ItemIndex(), 1);
         const QByteArray storeBefore = program.storeText();
-        choose(0);
+        choose(1);
         QVERIFY(!Form1->re1->PlainText());
         QCOMPARE(program.storeText(), storeBefore);
     }

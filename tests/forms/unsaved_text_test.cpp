@@ -31,16 +31,8 @@ class UnsavedTextTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
-        stateHome.emplace();
-        qputenv("XDG_STATE_HOME", stateHome->path().toUtf8());
-        program.emplace();
-    }
-    void cleanup() {
-        program.reset();
-        qunsetenv("XDG_STATE_HOME");
-        stateHome.reset();
-    }
+    void init() { program.emplace(); }
+    void cleanup() { program.reset(); }
 
     void typedTextOfBothEditorsIsKept() {
         QTest::keyClicks(Form1->re1->widget(), QStringLiteral("main text"));
@@ -48,13 +40,13 @@ private slots:
         settle();
         QTest::keyClicks(htm1->re1->widget(), QStringLiteral("<p>page"));
 
-        const QStringList copies = KeepUnsavedText();
+        const QStringList copies = KeepUnsavedText().copies;
         QCOMPARE(copies.size(), 2);
-        const QString folder = stateHome->path() + QStringLiteral("/quillon/unsaved");
+        const QString folder = program->copiesFolder();
         QCOMPARE(modeOf(folder), mode_t(0700));
         QCOMPARE(QFileInfo(copies[0]).path(), folder);
-        QVERIFY2(copies[0].endsWith(QStringLiteral("-Utitled.txt")), qPrintable(copies[0]));
-        QVERIFY2(copies[1].endsWith(QStringLiteral("-Untitled.txt")), qPrintable(copies[1]));
+        QVERIFY2(copies[0].endsWith(QStringLiteral("-exit-Utitled.txt")), qPrintable(copies[0]));
+        QVERIFY2(copies[1].endsWith(QStringLiteral("-exit-Untitled.txt")), qPrintable(copies[1]));
         QCOMPARE(fileBytes(copies[0]), Form1->re1->Text().toUtf8());
         QVERIFY(fileBytes(copies[0]).startsWith("main text"));
         QVERIFY(fileBytes(copies[1]).contains("<p>page"));
@@ -64,16 +56,16 @@ private slots:
     }
 
     void textSavedOrLoadedSinceItsLastChangeWritesNothing() {
-        QVERIFY(KeepUnsavedText().isEmpty());
+        QVERIFY(KeepUnsavedText().copies.isEmpty());
         QTest::keyClicks(Form1->re1->widget(), QStringLiteral("to be saved"));
         const QString saved = program->scratch(QStringLiteral("saved.txt"));
         program->dialogs().willChooseFile(saved, 8);
         Form1->item("SaveAs1")->trigger();
         QCOMPARE(fileBytes(saved).left(11), QByteArray("to be saved"));
-        QVERIFY(KeepUnsavedText().isEmpty());
+        QVERIFY(KeepUnsavedText().copies.isEmpty());
 
         QTest::keyClicks(Form1->re1->widget(), QStringLiteral(" and changed"));
-        const QStringList copies = KeepUnsavedText();
+        const QStringList copies = KeepUnsavedText().copies;
         QCOMPARE(copies.size(), 1);
         QVERIFY2(copies[0].endsWith(QStringLiteral("-saved.txt")), qPrintable(copies[0]));
 
@@ -82,11 +74,10 @@ private slots:
         program->dialogs().willChooseFile(other, 8);
         QTest::keyClick(Form1->re1->widget(), Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(Form1->re1->Text(), QStringLiteral("opened"));
-        QCOMPARE(KeepUnsavedText().size(), 0);
+        QCOMPARE(KeepUnsavedText().copies.size(), 0);
     }
 
 private:
-    std::optional<QTemporaryDir> stateHome;
     std::optional<ProgramUnderTest> program;
 };
 

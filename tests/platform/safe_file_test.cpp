@@ -3,6 +3,7 @@
 #include "platform/files/SafeFile.h"
 #include "platform/settings/RegFileStorage.h"
 #include "support/FileSizeLimit.h"
+#include "support/StateHome.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -79,6 +80,7 @@ class SafeFileTest : public QObject {
 
 private slots:
     void init() {
+        stateHome.emplace();
         folder.emplace();
         QVERIFY(folder->isValid());
         // The children that give up root must reach the files.
@@ -87,7 +89,10 @@ private slots:
         QVERIFY(QDir().mkdir(shared));
         QCOMPARE(::chmod(local(shared).c_str(), 0777), 0);
     }
-    void cleanup() { folder.reset(); }
+    void cleanup() {
+        folder.reset();
+        stateHome.reset();
+    }
 
     void onlyRegularFilesAreOpened_data() {
         QTest::addColumn<QString>("kind");
@@ -232,6 +237,8 @@ private slots:
         QCOMPARE(fileBytes(other), QByteArray("new text"));
         QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList({"linked.txt", "other name.txt"}));
+        // The old contents were set aside in the unsaved-text folder, and are gone once restored.
+        QCOMPARE(stateHome->copies(), QStringList());
     }
 
     void aLaterSaveRemovesTheTemporaryFileOfAKilledOne() {
@@ -281,7 +288,198 @@ private slots:
         QCOMPARE(listing.entryList(QDir::Files | QDir::Hidden), QStringList{"big.txt"});
     }
 
+    void aFileTheProgramDidNotWriteLastIsKeptBeforeItIsReplaced_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("keptAs"); // empty: nothing kept
+        QTest::addColumn<QByteArray>("keptBytes");
+        QTest::newRow("written by another program") << "foreign"
+                                                    << "replaced" << QByteArray("theirs");
+        QTest::newRow("with another name, by another program")
+            << "foreign, linked"
+            << "replaced" << QByteArray("theirs");
+        QTest::newRow("as this program wrote it") << "written"
+                                                  << "" << QByteArray();
+        QTest::newRow("changed since this program wrote it")
+            << "written, then changed"
+            << "replaced" << QByteArray("mine, and theirs");
+        QTest::newRow("as the document read it") << "known"
+                                                 << "" << QByteArray();
+        QTest::newRow("changed since the document read it")
+            << "known, then changed"
+            << "changed-on-disk" << QByteArray("theirs, and more");
+        QTest::newRow("replaced since the document read it")
+            << "known, then replaced"
+            << "changed-on-disk" << QByteArray("another");
+    }
+
+    void aFileTheProgramDidNotWriteLastIsKeptBeforeItIsReplaced() {
+        QFETCH(QString, before);
+        QFETCH(QString, keptAs);
+        QFETCH(QByteArray, keptBytes);
+        const QString name = folder->filePath(QStringLiteral("doc.txt"));
+        Replacing replacing{true, std::nullopt, {}};
+        if (before.startsWith("written")) {
+            saveFileSafely(local(name), wholeBytes("mine"), replacing);
+        } else {
+            QVERIFY(writeBytes(name, "theirs"));
+        }
+        if (before.startsWith("known")) {
+            replacing.known = stampOf(local(name));
+            replacing.knownName = local(name);
+        }
+        if (before.endsWith("linked")) {
+            QCOMPARE(::link(local(name).c_str(), local(folder->filePath("other")).c_str()), 0);
+        } else if (before.endsWith("then changed")) {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::Append));
+            file.write(before.startsWith("known") ? ", and more" : ", and theirs");
+        } else if (before.endsWith("then replaced")) {
+            QVERIFY(writeBytes(name + ".new", "another"));
+            QVERIFY(::rename(local(name + ".new").c_str(), local(name).c_str()) == 0);
+        }
+
+        const WriteResult result = saveFileSafely(local(name), wholeBytes("new"), replacing);
+        QCOMPARE(fileBytes(name), QByteArray("new"));
+        QCOMPARE(result.stamp, stampOf(local(name)));
+        const QStringList copies = stateHome->copies();
+        if (keptAs.isEmpty()) {
+            QCOMPARE(copies, QStringList());
+            QVERIFY(result.keptCopy.empty());
+            return;
+        }
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(QString::fromStdString(result.keptCopy), copies[0]);
+        QVERIFY2(copies[0].endsWith("-" + keptAs + "-doc.txt"), qPrintable(copies[0]));
+        QCOMPARE(fileBytes(copies[0]), keptBytes);
+        QCOMPARE(statusOf(copies[0]).st_mode & 07777, mode_t(0600));
+        QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden).size(),
+                 before.endsWith("linked") ? 2 : 1);
+    }
+
+    void aReplacedFileIsKeptAsASecondNameOfItsOldContents() {
+        const QString name = folder->filePath(QStringLiteral("doc.txt"));
+        QVERIFY(writeBytes(name, "theirs"));
+        const ino_t old = statusOf(name).st_ino;
+        saveFileSafely(local(name), wholeBytes("new"), Replacing{true, std::nullopt, {}});
+        QCOMPARE(stateHome->copies().size(), 1);
+        QCOMPARE(statusOf(stateHome->copies()[0]).st_ino, old);
+        QCOMPARE(statusOf(stateHome->copies()[0]).st_nlink, nlink_t(1));
+    }
+
+    void aFileWhoseOldContentsCannotBeKeptIsNotReplaced() {
+        const QString name = folder->filePath(QStringLiteral("doc.txt"));
+        QVERIFY(writeBytes(name, "theirs"));
+        const QString inTheWay = folder->filePath(QStringLiteral("not a folder"));
+        QVERIFY(writeBytes(inTheWay, "x"));
+        const QByteArray home = qgetenv("HOME");
+        const QByteArray temporary = qgetenv("TMPDIR");
+        qputenv("XDG_STATE_HOME", inTheWay.toUtf8());
+        qputenv("HOME", inTheWay.toUtf8());
+        qputenv("TMPDIR", inTheWay.toUtf8());
+        const QString failure = failureOf([&] {
+            saveFileSafely(local(name), wholeBytes("new"), Replacing{true, std::nullopt, {}});
+        });
+        qputenv("HOME", home);
+        qputenv("TMPDIR", temporary);
+        QCOMPARE(failure, QStringLiteral("Cannot create file ") + name);
+        QCOMPARE(fileBytes(name), QByteArray("theirs"));
+        QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({"doc.txt", "not a folder"}));
+    }
+
+    void aFileInAFolderTheUserMayNotWriteIsWrittenInPlace() {
+        if (::geteuid() != 0) {
+            QSKIP("needs root to give files to other users and to become nobody");
+        }
+        // Root's folder, nobody's file: nobody may write the file but create nothing beside it.
+        const QString name = folder->filePath(QStringLiteral("nobodys.txt"));
+        QVERIFY(writeBytes(name, "old text"));
+        QCOMPARE(::chown(local(name).c_str(), nobody, nogroup), 0);
+        QCOMPARE(::chmod(local(name).c_str(), 0644), 0);
+        const ino_t inode = statusOf(name).st_ino;
+        const QString state = shared + QStringLiteral("/state");
+        qputenv("XDG_STATE_HOME", state.toUtf8());
+        QCOMPARE(asNobody([&] { return saveResult(local(name), "new text", QString()); }), 1);
+        QCOMPARE(fileBytes(name), QByteArray("new text"));
+        QCOMPARE(statusOf(name).st_ino, inode);
+        QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"nobodys.txt"});
+        // The copy set aside while it was written is gone.
+        QCOMPARE(QDir(state + "/quillon/unsaved").entryList(QDir::Files | QDir::Hidden),
+                 QStringList());
+    }
+
+    void aKillAtAnyMomentOfAnInPlaceWriteLeavesTheOldFileOrAWholeCopy() {
+        const QString name = folder->filePath(QStringLiteral("big.txt"));
+        const QString other = folder->filePath(QStringLiteral("other name.txt"));
+        constexpr qint64 size = 200'000'000;
+        const std::string bytes(size, 'n');
+        const QDir copies(stateHome->copiesFolder());
+        // The moments: while the old contents are copied aside, once they are, and while the
+        // new ones are written in place.
+        for (const int moment : {0, 1, 2}) {
+            QFile::remove(name);
+            QFile::remove(other);
+            {
+                QFile file(name);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                const QByteArray old(1 << 20, 'o');
+                for (qint64 written = 0; written < size; written += old.size()) {
+                    file.write(old.left(int(std::min<qint64>(old.size(), size - written))));
+                }
+            }
+            QCOMPARE(::link(local(name).c_str(), local(other).c_str()), 0);
+
+            const pid_t child = ::fork();
+            if (child == 0) {
+                saveFileSafely(local(name), bytes);
+                ::_exit(0);
+            }
+            QVERIFY(child > 0);
+            const auto seen = [&] {
+                if (moment == 0) {
+                    return !copies.entryList({".copy.~save-*"}, QDir::Hidden | QDir::Files)
+                                .isEmpty();
+                }
+                return !copies.entryList({"*-set-aside-big.txt"}, QDir::Files).isEmpty();
+            };
+            for (int i = 0; i < 40000 && !seen(); ++i) {
+                ::usleep(250);
+            }
+            if (moment == 2) {
+                ::usleep(100'000);
+            }
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+
+            const QByteArray left = fileBytes(name);
+            QCOMPARE(fileBytes(other), left);
+            QCOMPARE(left.size(), size);
+            const bool whole = left.count('o') == size || left.count('n') == size;
+            const QStringList setAside = copies.entryList({"*-set-aside-big.txt"}, QDir::Files);
+            if (!whole) {
+                QCOMPARE(setAside.size(), 1);
+                const QByteArray copy = fileBytes(copies.filePath(setAside[0]));
+                QVERIFY2(
+                    copy.size() == size && copy.count('o') == size,
+                    qPrintable(
+                        QStringLiteral("moment %1: the copy set aside is not whole").arg(moment)));
+            }
+            if (moment == 2) {
+                // The next save leaves the copy of the killed one where it is.
+                saveFileSafely(local(name), "after");
+                QCOMPARE(fileBytes(other), QByteArray("after"));
+                QCOMPARE(copies.entryList({"*-set-aside-big.txt"}, QDir::Files), setAside);
+                QCOMPARE(copies.entryList({".*"}, QDir::Hidden | QDir::Files), QStringList());
+            }
+            for (const QString& copy : setAside) {
+                QFile::remove(copies.filePath(copy));
+            }
+        }
+    }
+
 private:
+    std::optional<test::StateHome> stateHome;
     std::optional<QTemporaryDir> folder;
     QString shared;
 };
