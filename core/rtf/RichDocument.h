@@ -280,10 +280,20 @@ inline std::string plainText(const RichDocument& document) {
     return text;
 }
 
+// A paragraph's control words as they are written after its \pard: those it was read with, in
+// their order, with the alignment and indents the model holds added where they do not already say
+// them (before the others; after them where they say another value).
+std::string paragraphWords(const ParagraphFormat& format);
+
 // The form the RTF reader gives a document: no empty runs, adjacent runs with equal formats merged,
-// and at least one paragraph. Writing a document and reading it back gives normalized(document).
+// paragraph formats whose words say their alignment and indents, and at least one paragraph.
+// Writing a document and reading it back gives normalized(document).
 inline RichDocument normalized(RichDocument document) {
     for (Paragraph& paragraph : document.paragraphs) {
+        if (std::string words = paragraphWords(paragraph.format);
+            words != paragraph.format.extra.view()) {
+            paragraph.format.extra = RawRtf(std::move(words));
+        }
         std::vector<Run> runs;
         runs.reserve(paragraph.runs.size());
         for (Run& run : paragraph.runs) {

@@ -220,7 +220,9 @@ TEST(RtfReader, ParagraphFormatsFollowThePar) {
     EXPECT_EQ(p[0].format.rightIndentTwips, 360);
     EXPECT_EQ(p[0].format.firstLineIndentTwips, -360);
     EXPECT_EQ(p[1].format, p[0].format) << "\\par keeps the paragraph format";
-    EXPECT_EQ(p[2].format, (quillon::ParagraphFormat{Alignment::Right, 0, 0, 0, {}}));
+    EXPECT_EQ(p[2].format,
+              (quillon::ParagraphFormat{Alignment::Right, 0, 0, 0, quillon::RawRtf("\\qr")}))
+        << "the words are kept as read too";
     EXPECT_EQ(p[3].format.alignment, Alignment::Justified) << "format at the \\par counts";
     EXPECT_EQ(p[4].format.alignment, Alignment::Left) << "restored when the group closed";
     EXPECT_EQ(p[5].format.alignment, Alignment::Justified);
