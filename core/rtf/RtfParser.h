@@ -168,7 +168,7 @@ private:
     // The last paragraph, ended by the end of the document.
     void endLastParagraph(const State& innermost);
 
-    // RtfRecording.cpp
+    // RtfParserRecording.cpp
     // The place after the token just read, when text could go there.
     void recordCut();
     void recordText(const char* text, std::size_t length);
