@@ -202,6 +202,9 @@ private:
     void forgetGroupWordsInPrologue();
     // Inside a field whose result has not begun: what is read there is kept with the field's RTF.
     bool inFieldBeforeResult() const { return !fields_.empty() && !fields_.back().hasResult; }
+    bool inFieldOutsideResult() const {
+        return inFieldBeforeResult() || (!fields_.empty() && stack_.size() <= fields_.back().depth);
+    }
     void startTable();
     void finishTable(std::size_t trigger);
     void rewind();

@@ -22,15 +22,15 @@ void Parser::recordCut() {
     if (!pending_) {
         sequenceStart_ = npos;
     }
-    // Text put in here would be read as something else: inside a kept group or a table, between
-    // a field's word and its result, in a \u's fallback, or at a group's start, where a
-    // destination's word may follow.
+    // Text put in here would be read as something else: inside a kept group or a table, in a
+    // field's group outside its result (before it, or after it has closed), in a \u's fallback,
+    // or at a group's start, where a destination's word may follow.
     // After a table's last row, where nothing of a further row came, text would end the table:
     // such a place is after the table.
     const bool inTable =
         table_.active && !(table_.rowEnded && !cur_.inTable && stack_.size() == table_.depth);
     if (pending_ || skip_ > 0 || !bodyStarted_ || cur_.dest != Dest::Text || cur_.kept || inTable ||
-        inFieldBeforeResult() || groupStart_) {
+        inFieldOutsideResult() || groupStart_) {
         return;
     }
     const std::size_t at = offset(p_);
