@@ -236,8 +236,8 @@ struct RichDocument {
 };
 
 // The text a reader sees: the runs' texts, with each island's anchor replaced by what is shown
-// in its place (its text; a table's cells, each followed by a tab, rows separated by '\n'), and
-// paragraphs joined by '\n'.
+// in its place (its text; a table's cells separated by tabs, its rows by '\n'), and paragraphs
+// joined by '\n'.
 inline std::string visibleText(const RichDocument& document) {
     std::string text;
     bool first = true;
@@ -256,9 +256,12 @@ inline std::string visibleText(const RichDocument& document) {
                 if (row > 0) {
                     text += '\n';
                 }
-                for (const TableCell& cell : run.island->table[row].cells) {
-                    text += cell.text;
-                    text += '\t';
+                const std::vector<TableCell>& cells = run.island->table[row].cells;
+                for (std::size_t cell = 0; cell < cells.size(); ++cell) {
+                    if (cell > 0) {
+                        text += '\t';
+                    }
+                    text += cells[cell].text;
                 }
             }
         }

@@ -617,6 +617,10 @@ std::optional<RichDocument> readMended(std::string_view bytes, RtfSource* source
 
 } // namespace
 
+bool isRtf(std::string_view bytes) {
+    return rtf::startsAsRtf(bytes);
+}
+
 std::optional<RichDocument> readRtf(std::string_view bytes) {
     std::string mended;
     return readMended(bytes, nullptr, mended);

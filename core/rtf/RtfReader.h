@@ -24,6 +24,9 @@ namespace quillon {
 // document gives them back. Writing a read document and reading it again gives the same document.
 std::optional<RichDocument> readRtf(std::string_view bytes);
 
+// Whether readRtf() takes `bytes` for RTF: they start, after optional white space, with "{\rtf".
+bool isRtf(std::string_view bytes);
+
 // Reads as above, and keeps the bytes in `source` with where each part of the document stood in
 // them, for a save to write what no edit touched as it was read (RtfResave.h). A file whose \bin
 // data the end cuts short is kept mended.

@@ -156,11 +156,8 @@ void addCutsOf(const QTextBlock& block, std::vector<Cut>& cuts) {
     }
 }
 
-// What the text holds in an island's place: its anchor, or what is shown there.
-enum class Islands { Anchored, Shown };
-
 void appendBlockText(QString& text, const QTextBlock& block, int blockPosition, int from, int to,
-                     const QString& lineBreak, Islands islands) {
+                     const QString& lineBreak) {
     const QString whole = block.text();
     const QStringView part = QStringView(whole).mid(from - blockPosition, to - from);
     if (!part.contains(QChar(objectReplacement))) {
@@ -183,8 +180,7 @@ void appendBlockText(QString& text, const QTextBlock& block, int blockPosition, 
             continue;
         }
         const char16_t code = markedCode(fragment.charFormat());
-        const std::shared_ptr<const Island> island =
-            islands == Islands::Shown ? islandOf(fragment.charFormat()) : nullptr;
+        const std::shared_ptr<const Island> island = islandOf(fragment.charFormat());
         for (const QChar c : QStringView(whole).mid(start - blockPosition, end - start)) {
             if (c == objectReplacement && code != 0) {
                 text += QChar(code);
@@ -367,8 +363,8 @@ private:
     std::pair<int, int> clickedLine_; // the line it selected
 };
 
-QString textBetween(const QTextDocument& document, int from, int to, const QString& lineBreak,
-                    Islands islands) {
+// The text between two positions, as a reader sees it: an island as what is shown in its place.
+QString textBetween(const QTextDocument& document, int from, int to, const QString& lineBreak) {
     QTextBlock block = document.findBlock(from);
     const int breaks = document.findBlock(to).blockNumber() - block.blockNumber();
     QString text;
@@ -384,7 +380,7 @@ QString textBetween(const QTextDocument& document, int from, int to, const QStri
         const int start = std::max(from, position);
         const int end = std::min(to, position + block.length() - 1);
         if (end > start) {
-            appendBlockText(text, block, position, start, end, lineBreak, islands);
+            appendBlockText(text, block, position, start, end, lineBreak);
         }
     }
     return text;
@@ -461,7 +457,7 @@ std::optional<QString> EditorTextParts::next() {
     const QTextBlock last = document_.findBlock(std::min(position_ + partLength_, end_));
     const QTextBlock after = last.next();
     const int to = after.isValid() ? after.position() : end_;
-    QString part = textBetween(document_, position_, to, QStringLiteral("\n"), Islands::Anchored);
+    QString part = textBetween(document_, position_, to, QStringLiteral("\n"));
     position_ = to;
     done_ = !after.isValid();
     return part;
@@ -487,13 +483,13 @@ QString editorText(const QTextDocument& document) {
 }
 
 QString editorText(const QTextDocument& document, int from, int to, const QString& lineBreak) {
-    return textBetween(document, from, to, lineBreak, Islands::Anchored);
+    return textBetween(document, from, to, lineBreak);
 }
 
 QMimeData* editorMimeData(const QTextCursor& selection) {
     auto* data = new QMimeData;
     data->setText(textBetween(*selection.document(), selection.selectionStart(),
-                              selection.selectionEnd(), QStringLiteral("\n"), Islands::Shown));
+                              selection.selectionEnd(), QStringLiteral("\n")));
     return data;
 }
 

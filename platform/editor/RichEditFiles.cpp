@@ -1,5 +1,4 @@
 #include "core/rtf/RtfReader.h"
-#include "core/rtf/RtfWriter.h"
 #include "core/text/PlainText.h"
 #include "platform/base/QtStrings.h"
 #include "platform/dialogs/LongWork.h"
@@ -8,6 +7,7 @@
 #include "platform/editor/TRichEdit.h"
 #include "platform/files/FileReader.h"
 #include "platform/files/SafeFile.h"
+#include "platform/richtext/KeptHeader.h"
 #include "platform/richtext/ParagraphLayout.h"
 
 #include <QFile>
@@ -116,13 +116,12 @@ bool RichEditLines::LoadFromFile(const QString& fileName) {
     try {
         std::string bytes = readWithProgress(*file, work);
         file.reset();
-        // A file that is not RTF is read once more as plain text.
+        // A file that is not RTF is read once more as plain text. An RTF file's bytes stay with
+        // the document, for a save to write what no edit touched as it was read.
         std::optional<RichDocument> rich;
-        if (!editor_.PlainText()) {
-            rich = readRtf(bytes);
-        }
-        if (rich) {
-            std::string().swap(bytes);
+        auto source = std::make_shared<RtfSource>();
+        if (!editor_.PlainText() && isRtf(bytes)) {
+            rich = readRtf(std::move(bytes), *source);
         }
         editor_.fillNewDocument(std::move(document), [&](QTextDocument& shown) {
             if (rich) {
@@ -131,6 +130,8 @@ bool RichEditLines::LoadFromFile(const QString& fileName) {
                         throw WorkCancelled();
                     }
                 });
+                rich.reset();
+                keepSource(shown, std::move(source));
             } else {
                 encoding = fillPlainText(shown, bytes, editor_.PlainText(), work, bytes.size());
             }
@@ -154,13 +155,12 @@ bool RichEditLines::SaveToFile(const QString& fileName) {
             savePlainText(name, document, editor_.plainEncoding(), used, work);
             editor_.setPlainEncoding(used);
         } else {
-            // Gathering the formatted runs is most of the work.
-            const RichDocument rich = richDocumentOf(document, editor_.Font(), [&](double done) {
-                if (!work.advance(static_cast<std::uint64_t>(done * double(work.total())))) {
-                    throw WorkCancelled();
-                }
-            });
-            saveFileSafely(name, writeRtf(rich));
+            saveFileSafely(
+                name, richTextBytes(document, [&](double done) {
+                    if (!work.advance(static_cast<std::uint64_t>(done * double(work.total())))) {
+                        throw WorkCancelled();
+                    }
+                }));
         }
     } catch (const WorkCancelled&) {
         return false;

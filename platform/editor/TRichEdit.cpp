@@ -5,6 +5,7 @@
 #include "platform/editor/EditorText.h"
 #include "platform/editor/SourceColouring.h"
 #include "platform/richtext/IslandTyping.h"
+#include "platform/richtext/KeptHeader.h"
 #include "platform/richtext/ParagraphLayout.h"
 #include "platform/richtext/RichClipboard.h"
 
@@ -65,7 +66,11 @@ void TRichEdit::SetSourceLanguage(syntax::Language language) {
 }
 
 void TRichEdit::applyColouring() {
-    const syntax::Language shown = plainText_ ? language_ : syntax::Language::None;
+    // A document read from RTF is never coloured: its blocks' user states tell which paragraph of
+    // the bytes each still holds (KeptHeader.h), and colouring keeps its states there.
+    const syntax::Language shown = plainText_ && !keptSourceOf(*document())
+                                       ? language_
+                                       : syntax::Language::None;
     SourceColouring* colouring = SourceColouring::of(*document());
     if (colouring != nullptr) {
         colouring->setLanguage(shown);
@@ -77,7 +82,9 @@ QString TRichEdit::Text() const {
 }
 
 void TRichEdit::SetText(const QString& text) {
-    if (toEditorParagraphs(text) == toEditorParagraphs(Text())) {
+    // A document read from RTF holds more than its text shows (pictures show nothing): it is
+    // replaced whatever its text.
+    if (!keptHeaderOf(*document()) && toEditorParagraphs(text) == toEditorParagraphs(Text())) {
         return;
     }
     setEditorText(*document(), text);
