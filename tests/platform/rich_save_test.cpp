@@ -116,6 +116,27 @@ private slots:
         QVERIFY2(saved == read, firstDifference(read, saved).constData());
     }
 
+    // A document read from RTF is never coloured as a source, even shown as plain text with a
+    // language: the colouring's states would take the place of the blocks' marks of what they
+    // were read from, and a save would write other paragraphs' bytes.
+    void aRichDocumentShownAsPlainTextIsNotColouredAndSavesAsRead() {
+        const QString file = QStringLiteral(QUILLON_TEST_DATA "/rtf/libreoffice-mixed-1.rtf");
+        QVERIFY(editor->Lines().LoadFromFile(file));
+        editor->widget()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor->widget()));
+        editor->SetPlainText(true);
+        editor->SetSourceLanguage(syntax::Language::Html);
+        for (int page = 0; page < 40; ++page) {
+            QTest::keyClick(editor->widget(), Qt::Key_PageDown);
+        }
+        QCoreApplication::processEvents();
+        editor->SetPlainText(false);
+        const QString copy = folder.filePath(QStringLiteral("copy.rtf"));
+        QVERIFY(editor->Lines().SaveToFile(copy));
+        QVERIFY2(fileBytes(copy) == fileBytes(file),
+                 firstDifference(fileBytes(file), fileBytes(copy)).constData());
+    }
+
     // Text typed or pasted where no text of the paragraph gives it a format (an empty last
     // paragraph, as word processors end a document) takes the format of the text before it,
     // never the editor's own font; and the font it names is in the font table.
