@@ -116,6 +116,23 @@ private slots:
         QVERIFY2(saved == read, firstDifference(read, saved).constData());
     }
 
+    // A file whose \bin data the end cuts short is the one damage written mended: it reads back
+    // to the same document.
+    void aBinCutShortIsSavedMended() {
+        const QString name = folder.filePath(QStringLiteral("cut.rtf"));
+        const QByteArray cut = "{\\rtf1\\ansi text\\par {\\pict\\pngblip\\bin40 \x89PNG";
+        QVERIFY(writeBytes(name, cut));
+        const auto before = readRtf(cut.toStdString());
+        QVERIFY(before);
+        QVERIFY(editor->Lines().LoadFromFile(name));
+        QVERIFY(editor->Lines().SaveToFile(name));
+        const QByteArray saved = fileBytes(name);
+        QVERIFY(saved != cut);
+        const auto after = readRtf(saved.toStdString());
+        QVERIFY(after);
+        QVERIFY2(*after == *before, saved.constData());
+    }
+
     // A document read from RTF is never coloured as a source, even shown as plain text with a
     // language: the colouring's states would take the place of the blocks' marks of what they
     // were read from, and a save would write other paragraphs' bytes.
