@@ -7,6 +7,7 @@
 #include "platform/editor/TRichEdit.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QTextBlock>
 #include <cstdio>
@@ -16,18 +17,26 @@
 
 namespace {
 
-// A letter near the middle of the document that follows a letter of its own run, so that typed
-// there it takes the format it has: its position.
+// A letter near the middle of the document, written left to right, that follows a letter of its
+// own run, so that typed there it takes the format it has: its position.
 std::optional<int> middleLetter(const QTextDocument& document) {
     const int middle = document.blockCount() / 2;
     for (int offset = 0; offset < document.blockCount(); ++offset) {
         const int number = (middle + offset) % document.blockCount();
         const QTextBlock block = document.findBlockByNumber(number);
+        if (block.textDirection() != Qt::LeftToRight) {
+            continue;
+        }
         for (auto piece = block.begin(); !piece.atEnd(); ++piece) {
             const QTextFragment fragment = piece.fragment();
             const QString text = fragment.text();
-            for (qsizetype i = text.size() / 2; i < text.size(); ++i) {
+            for (qsizetype step = 0; step < text.size(); ++step) {
+                const qsizetype i = (text.size() / 2 + step) % text.size();
+                // In a left-to-right paragraph, where Shift+Right selects the letter after the
+                // caret, and a letter of its own, with no mark joined to it.
                 if (i > 0 && text[i].isLetter() && text[i - 1].isLetter() &&
+                    text[i].direction() == QChar::DirL && text[i - 1].direction() == QChar::DirL &&
+                    (i + 1 == text.size() || !text[i + 1].isMark()) &&
                     !text[i].isSurrogate() && !text[i - 1].isSurrogate()) {
                     return fragment.position() + int(i);
                 }
@@ -53,7 +62,12 @@ bool edit(quillon::TRichEdit& editor, const char* how) {
     editor.setTextCursor(caret);
     const QString typed = editor.document()->characterAt(*letter);
     QTest::keyClick(widget, Qt::Key_Right, Qt::ShiftModifier);
-    QTest::keyClicks(widget, typed);
+    // A key that gives the letter, as a keyboard of its script would (the test library's own
+    // key clicks know only ASCII).
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent key(type, Qt::Key_unknown, Qt::NoModifier, typed);
+        QApplication::sendEvent(widget, &key);
+    }
     return true;
 }
 
