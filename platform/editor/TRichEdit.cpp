@@ -68,9 +68,8 @@ void TRichEdit::SetSourceLanguage(syntax::Language language) {
 void TRichEdit::applyColouring() {
     // A document read from RTF is never coloured: its blocks' user states tell which paragraph of
     // the bytes each still holds (KeptHeader.h), and colouring keeps its states there.
-    const syntax::Language shown = plainText_ && !keptSourceOf(*document())
-                                       ? language_
-                                       : syntax::Language::None;
+    const syntax::Language shown =
+        plainText_ && !keptSourceOf(*document()) ? language_ : syntax::Language::None;
     SourceColouring* colouring = SourceColouring::of(*document());
     if (colouring != nullptr) {
         colouring->setLanguage(shown);
