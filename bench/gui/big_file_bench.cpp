@@ -2,6 +2,7 @@
 // build: the time each takes and the memory it needs beside the file's size.
 //   big_file_bench [MiB]          a plain text made in a temporary folder (200 MiB by default)
 //   big_file_bench FILE [rich]    a copy of FILE, as plain text or, with "rich", as RTF
+// Each is saved unchanged, then again after a word typed in the middle.
 #include "bench/gui/BenchProgram.h"
 #include "bench/gui/EditorMeasures.h"
 #include "forms/Globals.h"
@@ -13,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <cstdio>
 
 namespace {
@@ -77,13 +80,22 @@ int main(int argc, char** argv) {
                 fileMegabytes, double(timer.nsecsElapsed()) / 1e6, peakMegabytes(), before,
                 peakMegabytes() / fileMegabytes);
 
-    resetPeak();
-    const double loaded = residentMegabytes();
-    timer.start();
-    (void)Form1->re1->Lines().SaveToFile(name);
-    std::printf("save %.1f MB: %8.1f ms, peak memory grew by %.0f MB (%.2f x the file)\n",
-                fileMegabytes, double(timer.nsecsElapsed()) / 1e6, peakMegabytes() - loaded,
-                (peakMegabytes() - loaded) / fileMegabytes);
+    const auto save = [&](const char* what) {
+        resetPeak();
+        const double loaded = residentMegabytes();
+        timer.start();
+        (void)Form1->re1->Lines().SaveToFile(name);
+        std::printf("%s %.1f MB: %8.1f ms, peak memory grew by %.0f MB (%.2f x the file)\n", what,
+                    fileMegabytes, double(timer.nsecsElapsed()) / 1e6, peakMegabytes() - loaded,
+                    (peakMegabytes() - loaded) / fileMegabytes);
+    };
+    save("save");
+    // A word typed in the middle of the text, then saved again.
+    QTextCursor middle(Form1->re1->document());
+    middle.setPosition(Form1->re1->document()->characterCount() / 2);
+    middle.movePosition(QTextCursor::EndOfWord);
+    middle.insertText(QStringLiteral(" typed"));
+    save("save after an edit");
     DestroyForms();
     return 0;
 }
