@@ -36,8 +36,8 @@ std::optional<int> middleLetter(const QTextDocument& document) {
                 // caret, and a letter of its own, with no mark joined to it.
                 if (i > 0 && text[i].isLetter() && text[i - 1].isLetter() &&
                     text[i].direction() == QChar::DirL && text[i - 1].direction() == QChar::DirL &&
-                    (i + 1 == text.size() || !text[i + 1].isMark()) &&
-                    !text[i].isSurrogate() && !text[i - 1].isSurrogate()) {
+                    (i + 1 == text.size() || !text[i + 1].isMark()) && !text[i].isSurrogate() &&
+                    !text[i - 1].isSurrogate()) {
                     return fragment.position() + int(i);
                 }
             }
