@@ -156,8 +156,11 @@ void addCutsOf(const QTextBlock& block, std::vector<Cut>& cuts) {
     }
 }
 
+// What the text holds in an island's place: its anchor, or what is shown there.
+enum class Islands { Anchored, Shown };
+
 void appendBlockText(QString& text, const QTextBlock& block, int blockPosition, int from, int to,
-                     const QString& lineBreak) {
+                     const QString& lineBreak, Islands islands) {
     const QString whole = block.text();
     const QStringView part = QStringView(whole).mid(from - blockPosition, to - from);
     if (!part.contains(QChar(objectReplacement))) {
@@ -180,7 +183,8 @@ void appendBlockText(QString& text, const QTextBlock& block, int blockPosition, 
             continue;
         }
         const char16_t code = markedCode(fragment.charFormat());
-        const std::shared_ptr<const Island> island = islandOf(fragment.charFormat());
+        const std::shared_ptr<const Island> island =
+            islands == Islands::Shown ? islandOf(fragment.charFormat()) : nullptr;
         for (const QChar c : QStringView(whole).mid(start - blockPosition, end - start)) {
             if (c == objectReplacement && code != 0) {
                 text += QChar(code);
@@ -363,8 +367,8 @@ private:
     std::pair<int, int> clickedLine_; // the line it selected
 };
 
-// The text between two positions, as a reader sees it: an island as what is shown in its place.
-QString textBetween(const QTextDocument& document, int from, int to, const QString& lineBreak) {
+QString textBetween(const QTextDocument& document, int from, int to, const QString& lineBreak,
+                    Islands islands) {
     QTextBlock block = document.findBlock(from);
     const int breaks = document.findBlock(to).blockNumber() - block.blockNumber();
     QString text;
@@ -380,7 +384,7 @@ QString textBetween(const QTextDocument& document, int from, int to, const QStri
         const int start = std::max(from, position);
         const int end = std::min(to, position + block.length() - 1);
         if (end > start) {
-            appendBlockText(text, block, position, start, end, lineBreak);
+            appendBlockText(text, block, position, start, end, lineBreak, islands);
         }
     }
     return text;
@@ -457,7 +461,7 @@ std::optional<QString> EditorTextParts::next() {
     const QTextBlock last = document_.findBlock(std::min(position_ + partLength_, end_));
     const QTextBlock after = last.next();
     const int to = after.isValid() ? after.position() : end_;
-    QString part = textBetween(document_, position_, to, QStringLiteral("\n"));
+    QString part = textBetween(document_, position_, to, QStringLiteral("\n"), Islands::Shown);
     position_ = to;
     done_ = !after.isValid();
     return part;
@@ -479,17 +483,18 @@ void insertRunText(QTextCursor& cursor, const QString& text, const QTextCharForm
 }
 
 QString editorText(const QTextDocument& document) {
-    return editorText(document, 0, document.characterCount() - 1, QStringLiteral("\r\n"));
+    return textBetween(document, 0, document.characterCount() - 1, QStringLiteral("\r\n"),
+                       Islands::Shown);
 }
 
 QString editorText(const QTextDocument& document, int from, int to, const QString& lineBreak) {
-    return textBetween(document, from, to, lineBreak);
+    return textBetween(document, from, to, lineBreak, Islands::Anchored);
 }
 
 QMimeData* editorMimeData(const QTextCursor& selection) {
     auto* data = new QMimeData;
     data->setText(textBetween(*selection.document(), selection.selectionStart(),
-                              selection.selectionEnd(), QStringLiteral("\n")));
+                              selection.selectionEnd(), QStringLiteral("\n"), Islands::Shown));
     return data;
 }
 

@@ -111,7 +111,8 @@ void insertRunText(QTextCursor& cursor, const QString& text, const QTextCharForm
 // shown there (RichFormats.h shownTextOf), which for most is nothing.
 QString editorText(const QTextDocument& document);
 
-// The text between two positions, lines separated by `lineBreak`.
+// The text between two positions, lines separated by `lineBreak`: one character for each position,
+// an island as its anchor U+FFFC.
 QString editorText(const QTextDocument& document, int from, int to, const QString& lineBreak);
 
 // The text of the selection, as the clipboard is given it: an island (RichFormats.h) as the text
