@@ -11,7 +11,7 @@ packages=(
 if [ "${1:-}" = "--for-tests" ]; then
   packages+=(
     clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xdotool x11-utils imagemagick nasm binutils gcc fp-compiler openbox
+    xvfb xdotool x11-utils imagemagick poppler-utils nasm binutils gcc fp-compiler openbox
     desktop-file-utils appstream dpkg-dev
     libreoffice-writer-nogui unrtf poppler-utils
   )

@@ -28,6 +28,12 @@ if [ -n "${CI:-}" ] && [ ! -d "$corpus" ]; then
   exit 1
 fi
 
+# LibreOffice's judge of saved RTF documents.
+judge="${QUILLON_RTF_JUDGE:-}"
+if [ -z "$judge" ] && [ -e ../shared/tools/rtf-judge ]; then
+  judge="$(cd ../shared/tools && pwd)/rtf-judge"
+fi
+
 jobs=$(nproc)
 fuzz_seconds="${QUILLON_FUZZ_SECONDS:-30}"
 
@@ -35,7 +41,7 @@ fuzz_seconds="${QUILLON_FUZZ_SECONDS:-30}"
 configure_and_test() {
   local dir=$1 ctest_args=$2
   shift 2
-  cmake -S . -B "$dir" -G Ninja -DQUILLON_RTF_CORPUS="$corpus" "$@"
+  cmake -S . -B "$dir" -G Ninja -DQUILLON_RTF_CORPUS="$corpus" ${judge:+-DQUILLON_RTF_JUDGE="$judge"} "$@"
   cmake --build "$dir" -j "$jobs"
   stage_done "$dir: build"
   # shellcheck disable=SC2086

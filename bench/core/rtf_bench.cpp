@@ -1,8 +1,9 @@
-// Throughput of the RTF reader and writer on a ~20 MB formatted document.
-#include "core/rtf/RtfReader.h"
-#include "core/rtf/RtfWriter.h"
-
+// Throughput of the RTF reader and writer on a ~20 MB formatted document: read alone and with
+// its bytes kept for a save, written anew, and saved over its bytes unchanged and after an edit.
 #include "bench/core/FormattedRtf.h"
+#include "core/rtf/RtfReader.h"
+#include "core/rtf/RtfResave.h"
+#include "core/rtf/RtfWriter.h"
 
 #include <benchmark/benchmark.h>
 #include <optional>
@@ -39,5 +40,47 @@ void BM_WriteRtf(benchmark::State& state) {
     state.counters["output_MB"] = static_cast<double>(written) / 1e6;
 }
 BENCHMARK(BM_WriteRtf)->Unit(benchmark::kMillisecond);
+
+void BM_ReadRtfKeepingItsBytes(benchmark::State& state) {
+    const std::string& rtf = benchRtf();
+    for (auto _ : state) {
+        quillon::RtfSource source;
+        std::optional<quillon::RichDocument> document = quillon::readRtf(rtf, source);
+        benchmark::DoNotOptimize(document);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(rtf.size()));
+}
+BENCHMARK(BM_ReadRtfKeepingItsBytes)->Unit(benchmark::kMillisecond);
+
+// Saved over its bytes: unchanged (range 0), or with a word added to the middle paragraph (1).
+void BM_SaveOverItsBytes(benchmark::State& state) {
+    quillon::RtfSource source;
+    const quillon::RichDocument document = quillon::readRtf(benchRtf(), source).value();
+    const std::size_t count = document.paragraphs.size();
+    const std::size_t middle = count / 2;
+    quillon::EditedDocument edited;
+    if (state.range(0) == 0) {
+        edited.keep(0, count);
+    } else {
+        quillon::Paragraph changed = document.paragraphs[middle];
+        changed.append(" typed", changed.runs.empty() ? quillon::SharedCharFormat()
+                                                      : changed.runs.back().format);
+        quillon::RichDocument one;
+        one.paragraphs.push_back(std::move(changed));
+        edited.keep(0, middle);
+        edited.add(std::move(quillon::normalized(std::move(one)).paragraphs.front()));
+        edited.keep(middle + 1, count - middle - 1);
+    }
+    std::size_t written = 0;
+    for (auto _ : state) {
+        std::string rtf = quillon::writeRtf(edited, source, document.header);
+        written = rtf.size();
+        benchmark::DoNotOptimize(rtf);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(written));
+}
+BENCHMARK(BM_SaveOverItsBytes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,8 +3,9 @@
 //   big_file_bench [MiB] [lf|cr]  a plain text made in a temporary folder (200 MiB by default),
 //                                 its lines ending in CR LF, or in LF or CR alone
 //   big_file_bench FILE [rich]    a copy of FILE, as plain text or, with "rich", as RTF
-// Each time is given as it passed on the clock and as the processor time the program took, which
-// a machine busy with other work changes less.
+// Each is saved unchanged, then again after a word typed in the middle. Each time is given as it
+// passed on the clock and as the processor time the program took, which a machine busy with other
+// work changes less.
 #include "bench/gui/BenchProgram.h"
 #include "bench/gui/EditorMeasures.h"
 #include "forms/Globals.h"
@@ -16,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <cstdio>
 #include <ctime>
 
@@ -92,16 +95,25 @@ int main(int argc, char** argv) {
                 processorMilliseconds() - processor, peakMegabytes(), before,
                 peakMegabytes() / fileMegabytes);
 
-    resetPeak();
-    const double loaded = residentMegabytes();
-    timer.start();
-    processor = processorMilliseconds();
-    (void)Form1->re1->Lines().SaveToFile(name);
-    std::printf("save %.1f MB: %8.1f ms (%.1f ms processor), peak memory grew by %.0f MB (%.2f x "
-                "the file)\n",
-                fileMegabytes, double(timer.nsecsElapsed()) / 1e6,
-                processorMilliseconds() - processor, peakMegabytes() - loaded,
-                (peakMegabytes() - loaded) / fileMegabytes);
+    const auto save = [&](const char* what) {
+        resetPeak();
+        const double loaded = residentMegabytes();
+        timer.start();
+        const double processorBefore = processorMilliseconds();
+        (void)Form1->re1->Lines().SaveToFile(name);
+        std::printf("%s %.1f MB: %8.1f ms (%.1f ms processor), peak memory grew by %.0f MB (%.2f x "
+                    "the file)\n",
+                    what, fileMegabytes, double(timer.nsecsElapsed()) / 1e6,
+                    processorMilliseconds() - processorBefore, peakMegabytes() - loaded,
+                    (peakMegabytes() - loaded) / fileMegabytes);
+    };
+    save("save");
+    // A word typed in the middle of the text, then saved again.
+    QTextCursor middle(Form1->re1->document());
+    middle.setPosition(Form1->re1->document()->characterCount() / 2);
+    middle.movePosition(QTextCursor::EndOfWord);
+    middle.insertText(QStringLiteral(" typed"));
+    save("save after an edit");
     DestroyForms();
     return 0;
 }

@@ -269,8 +269,8 @@ struct RichDocument {
 };
 
 // The text a reader sees: the runs' texts, with each island's anchor replaced by what is shown
-// in its place (its text; a table's cells, each followed by a tab, rows separated by '\n'), and
-// paragraphs joined by '\n'.
+// in its place (its text; a table's cells separated by tabs, its rows by '\n'), and paragraphs
+// joined by '\n'.
 inline std::string visibleText(const RichDocument& document) {
     std::string text;
     bool first = true;
@@ -289,9 +289,12 @@ inline std::string visibleText(const RichDocument& document) {
                 if (row > 0) {
                     text += '\n';
                 }
-                for (const TableCell& cell : run.island->table[row].cells) {
-                    text += cell.text;
-                    text += '\t';
+                const std::vector<TableCell>& cells = run.island->table[row].cells;
+                for (std::size_t cell = 0; cell < cells.size(); ++cell) {
+                    if (cell > 0) {
+                        text += '\t';
+                    }
+                    text += cells[cell].text;
                 }
             }
         }
@@ -313,10 +316,20 @@ inline std::string plainText(const RichDocument& document) {
     return text;
 }
 
+// A paragraph's control words as they are written after its \pard: those it was read with, in
+// their order, with the alignment and indents the model holds added where they do not already say
+// them (before the others; after them where they say another value).
+std::string paragraphWords(const ParagraphFormat& format);
+
 // The form the RTF reader gives a document: no empty runs, adjacent runs with equal formats merged,
-// and at least one paragraph. Writing a document and reading it back gives normalized(document).
+// paragraph formats whose words say their alignment and indents, and at least one paragraph.
+// Writing a document and reading it back gives normalized(document).
 inline RichDocument normalized(RichDocument document) {
     for (Paragraph& paragraph : document.paragraphs) {
+        if (std::string words = paragraphWords(paragraph.format);
+            words != paragraph.format.extra.view()) {
+            paragraph.format.extra = RawRtf(std::move(words));
+        }
         std::vector<Run> runs;
         runs.reserve(paragraph.runs.size());
         for (Run& run : paragraph.runs) {

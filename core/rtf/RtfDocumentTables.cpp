@@ -30,6 +30,20 @@ DocumentTables::DocumentTables(const DocumentHeader& header)
     firstNewColor_ = colors_.size();
 }
 
+CharFormat DocumentTables::plainFormat() const {
+    CharFormat format;
+    if (sourceFonts_) {
+        for (const FontDefinition& font : header_.fonts) {
+            if (font.number == header_.defaultFont) {
+                format.fontFamily = font.family;
+                format.charset = font.charset;
+                break;
+            }
+        }
+    }
+    return format;
+}
+
 int DocumentTables::fontNumber(const CharFormat& format) {
     if (!sourceFonts_ && format.fontFamily.empty() && format.charset == 0) {
         return 0;

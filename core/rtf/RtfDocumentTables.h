@@ -31,6 +31,9 @@ public:
     // The font text is in where nothing else set one: the header's default font.
     int defaultFont() const { return sourceFonts_ ? header_.defaultFont : 0; }
 
+    // The format text has after \plain: the default font at 12 points, nothing else.
+    CharFormat plainFormat() const;
+
     int fontNumber(const CharFormat& format);
     // The index of `color` in the colour table from entry `from` on; added when it is not there.
     int colorIndex(const std::optional<std::uint32_t>& color, std::size_t from = 0);

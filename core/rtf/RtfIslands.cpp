@@ -116,16 +116,48 @@ void Parser::keepWholeGroup(std::size_t start, Keep keep) {
             island.label = "picture";
         }
     }
-    placeIsland(std::move(island), keep);
+    if (keep == Keep::Fallback && joinFallback(island, start)) {
+        return;
+    }
+    placeIsland(std::move(island), keep, start, offset(p_));
 }
 
-void Parser::placeIsland(Island island, Keep keep) {
+// The picture for readers that know no shapes ({\nonshppict}) belongs to the shape or picture
+// just before it: one island holds both, so that deleting the one deletes the other.
+bool Parser::joinFallback(const Island& fallback, std::size_t start) {
+    if (runs_.empty() || !runs_.back().island || lastIslandEnd_ > start || inFieldBeforeResult()) {
+        return false;
+    }
+    const Island& before = *runs_.back().island;
+    if (before.hidden ||
+        !(before.label == "picture" || before.label == "shape" || before.label == "object")) {
+        return false;
+    }
+    const std::string_view between(reinterpret_cast<const char*>(begin_) + lastIslandEnd_,
+                                   start - lastIslandEnd_);
+    if (between.find_first_not_of(" \r\n\t") != std::string_view::npos ||
+        fallback.rtf.front() != '{') {
+        return false;
+    }
+    Island joined = before;
+    joined.rtf += between;
+    joined.rtf += fallback.rtf;
+    runs_.back().island = std::make_shared<const Island>(std::move(joined));
+    if (recording_ != nullptr && !recording_->pieces.empty() &&
+        recording_->pieces.back().end == lastIslandEnd_) {
+        recording_->pieces.back().end = offset(p_);
+    }
+    lastIslandEnd_ = offset(p_);
+    return true;
+}
+
+void Parser::placeIsland(Island island, Keep keep, std::size_t begin, std::size_t end) {
     if (!bodyStarted_ && belongsToHeader(keep)) {
         doc_.header.prologue += island.rtf;
         return;
     }
-    startBody();
-    appendIsland(std::move(island));
+    startBody(begin);
+    appendIsland(std::move(island), begin, end);
 }
 
 void Parser::startKeptGroup(Keep keep, Kept what) {
@@ -156,12 +188,21 @@ void Parser::finishKeptGroup(const KeptGroup& group) {
     if (p_ == end_) {
         closeOpenGroups(rtf);
     }
+    // The closing brace of a table, where a save adds entries; none when the input ended first.
+    const std::size_t close =
+        offset(p_) > 0 && begin_[offset(p_) - 1] == '}' ? offset(p_) - 1 : RtfSource::none;
     switch (group.what) {
     case Kept::FontTable:
         doc_.header.fontTable = std::move(rtf);
+        if (source_ != nullptr) {
+            source_->fontTableClose = close;
+        }
         return;
     case Kept::ColorTable:
         doc_.header.colorTable = std::move(rtf);
+        if (source_ != nullptr) {
+            source_->colorTableClose = close;
+        }
         return;
     case Kept::Label:
     case Kept::Field: {
@@ -170,8 +211,8 @@ void Parser::finishKeptGroup(const KeptGroup& group) {
         island.label = group.what == Kept::Label ? islandlabels::listLabel : "field";
         island.text = std::move(label_);
         label_.clear();
-        startBody();
-        appendIsland(std::move(island));
+        startBody(group.start);
+        appendIsland(std::move(island), group.start, offset(p_));
         return;
     }
     case Kept::Island:
@@ -184,7 +225,7 @@ void Parser::finishKeptGroup(const KeptGroup& group) {
     island.rtf = std::move(rtf);
     island.label = labelOf(group.keep);
     island.hidden = true;
-    placeIsland(std::move(island), group.keep);
+    placeIsland(std::move(island), group.keep, group.start, offset(p_));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -200,15 +241,15 @@ void Parser::onField() {
     if (!beforeContent()) {
         return;
     }
+    const std::size_t start = contentInGroup_ ? offset(tokenStart_) : cur_.groupOpen;
+    startBody(start);
     if (!fields_.empty() && fields_.back().hasResult) {
-        startBody();
         startKeptGroup(Keep::Other, Kept::Field);
         cur_.dest = Dest::Label;
         label_.clear();
         return;
     }
-    fields_.push_back({stack_.size(), contentInGroup_ ? offset(tokenStart_) : cur_.groupOpen,
-                       offset(p_), contentInGroup_});
+    fields_.push_back({stack_.size(), start, offset(p_), contentInGroup_});
 }
 
 void Parser::onFieldResult() {
@@ -243,8 +284,8 @@ void Parser::onFieldClosed(const FieldGroup& field) {
     }
     island.rtf.append(reinterpret_cast<const char*>(begin_) + field.start, offset(p_) - field.start);
     island.label = "field";
-    startBody();
-    appendIsland(std::move(island));
+    startBody(field.start);
+    appendIsland(std::move(island), field.start, offset(p_));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -258,7 +299,8 @@ void Parser::onTableWord(Kw kind, int param) {
             emitChar('\t');
         } else if (kind == Kw::Row && !inFieldBeforeResult()) {
             startBody();
-            endParagraph();
+            markStart_ = offset(tokenStart_);
+            endParagraph(offset(p_));
         } else if (kind == Kw::InTable) {
             cur_.inTable = param != 0;
         }
@@ -313,7 +355,8 @@ void Parser::onTableWord(Kw kind, int param) {
             // A row end outside a table: a paragraph end.
             if (beforeContent()) {
                 startBody();
-                endParagraph();
+                markStart_ = offset(tokenStart_);
+                endParagraph(offset(p_));
             }
             return;
         }
@@ -330,7 +373,6 @@ void Parser::onTableWord(Kw kind, int param) {
 }
 
 void Parser::startTable() {
-    startBody();
     table_ = TableInProgress{};
     table_.active = true;
     const bool paragraphEmpty = runs_.empty();
@@ -340,8 +382,10 @@ void Parser::startTable() {
     } else {
         table_.start = offset(tokenStart_);
     }
+    startBody(table_.start);
     table_.depth = stack_.size();
-    if (!paragraphEmpty) {
+    // Text before the table in its paragraph keeps that paragraph's format (finishTable()).
+    if (std::any_of(runs_.begin(), runs_.end(), [](const Run& run) { return !run.island; })) {
         table_.paragraph = cur_.para;
     }
     table_.footnotesAtStart = footnotes_; // what is read again is counted again
@@ -507,19 +551,23 @@ void Parser::finishTable(std::size_t trigger) {
             }
         }
     }
-    const ParagraphFormat format = table_.paragraph;
+    const ParagraphFormat kept = cur_.para;
+    cur_.para = table_.paragraph;
     if (std::any_of(runs_.begin(), runs_.end(), [](const Run& run) { return !run.island; })) {
         // Text before a table in its paragraph is a paragraph of its own, as the writer writes it:
         // readers that take it into the table, or drop it, would otherwise change it.
-        endParagraph();
-        doc_.paragraphs.back().format = format;
+        endParagraph(table_.start);
     }
-    appendIsland(std::move(island));
-    endParagraph();
-    doc_.paragraphs.back().format = format;
+    appendIsland(std::move(island), table_.start, table_.end);
+    endParagraph(table_.end);
+    cur_.para = kept;
     if (table_.end < trigger) {
         rewindTo_ = table_.end;
         tablesFrom_ = trigger;
+        // What is read again after the table is read in the state of where it was found to end;
+        // the places noted the first time, in the state that text put there would be read in,
+        // stand.
+        cutsReadFrom_ = trigger;
     }
     paraStart_ = table_.end;
     paraStartDepth_ = table_.depth;
@@ -541,6 +589,9 @@ void Parser::rewind() {
         unusedWords_.pop_back();
     }
     footnotes_ = rewindTo_ == table_.start ? table_.footnotesAtStart : table_.footnotesAtEnd;
+    if (recording_ != nullptr) {
+        forgetRecordedFrom(rewindTo_);
+    }
     p_ = begin_ + rewindTo_;
     rewindTo_ = npos;
     groupStart_ = false;
@@ -555,6 +606,9 @@ void Parser::rewind() {
 // The header
 
 void Parser::finishHeader() {
+    if (source_ != nullptr) {
+        source_->bodyStart = bodyStart_ != npos ? bodyStart_ : contentEnd_;
+    }
     DocumentHeader& header = doc_.header;
     header.codePage = docCodePage_;
     // Without the font table kept, the writer numbers the fonts itself.

@@ -14,9 +14,12 @@ namespace quillon {
 
 namespace rtf {
 
-Parser::Parser(std::string_view input)
-    : begin_(reinterpret_cast<const unsigned char*>(input.data())), p_(begin_),
-      end_(begin_ + input.size()) {}
+Parser::Parser(std::string_view input, RtfSource* source, Recording* recording)
+    : begin_(reinterpret_cast<const unsigned char*>(input.data()))
+    , p_(begin_)
+    , end_(begin_ + input.size())
+    , source_(source)
+    , recording_(recording) {}
 
 RichDocument Parser::read() {
     // The caller checked that the input starts with optional white space and "{\rtf".
@@ -58,11 +61,31 @@ RichDocument Parser::read() {
     const Dest outer = cur_.dest;
     cur_.dest = Dest::Text;
     onTableGroupClosed(outer);
-    cur_.para = innermost.para;
-    fields_.clear();
-    endParagraph();
+    endLastParagraph(innermost);
     finishHeader();
     return std::move(doc_);
+}
+
+void Parser::endLastParagraph(const State& innermost) {
+    cur_.para = innermost.para;
+    fields_.clear();
+    if (contentEnd_ == npos) {
+        contentEnd_ = offset(end_); // the outer group never closed
+    }
+    const ParagraphFormat atEnd = cur_.para;
+    // After the last paragraph mark, what holds no text and nothing shown (hidden groups such as
+    // the latent styles, or nothing) is not a paragraph a reader shows: text put there is a new
+    // paragraph, not one more of whatever list or layout came last.
+    const bool nothingShown = std::all_of(runs_.begin(), runs_.end(), [](const Run& run) {
+        return run.island && run.island->hidden && run.island->text.empty();
+    });
+    if (!pardInParagraph_ && nothingShown && paragraphsEnded_ > 0) {
+        cur_.para = ParagraphFormat{};
+        if (source_ != nullptr) {
+            source_->lastParagraphWithoutFormat = true;
+        }
+    }
+    endParagraph(contentEnd_, &atEnd);
 }
 
 void Parser::readTokens() {
@@ -98,6 +121,7 @@ void Parser::readTokens() {
         case ByteClass::Close:
             ++p_;
             if (!closeGroup()) {
+                contentEnd_ = offset(tokenStart_);
                 p_ = end_;
             }
             break;
@@ -112,7 +136,13 @@ void Parser::readTokens() {
             break;
         }
         if (rewindTo_ != npos) {
+            // Back where a table ended, in the state of where it was found to end: no place to
+            // note until what is read again gives the state of here.
             rewind();
+            continue;
+        }
+        if (recording_ != nullptr) {
+            recordCut();
         }
     }
 }
@@ -169,7 +199,7 @@ void Parser::parseControl() {
             island.rtf.assign(reinterpret_cast<const char*>(start), offset(p_) - offset(start));
             island.label = "binary data";
             island.hidden = true;
-            placeIsland(std::move(island), Keep::Other);
+            placeIsland(std::move(island), Keep::Other, offset(start), offset(p_));
         }
         return;
     }
@@ -228,7 +258,9 @@ void Parser::keepUnusedWords() {
     unusedWords_.pop_back();
     island.label = "RTF";
     island.hidden = true;
-    placeIsland(std::move(island), Keep::Other);
+    // Its words stay where they stood in the input; the island is a copy of them, and stands
+    // after the token that forgot them (a \plain, the group's brace).
+    placeIsland(std::move(island), Keep::Other, offset(p_), offset(p_));
 }
 
 void Parser::onKeyword(const Keyword& keyword, bool hasParam, int param,
@@ -280,7 +312,8 @@ void Parser::onKeyword(const Keyword& keyword, bool hasParam, int param,
         }
         if (beforeContent()) {
             startBody();
-            endParagraph();
+            markStart_ = offset(start);
+            endParagraph(offset(p_));
         }
         break;
     case Kw::Break:
@@ -298,8 +331,8 @@ void Parser::onKeyword(const Keyword& keyword, bool hasParam, int param,
             island.label = "break";
             island.hidden = true;
             island.endsParagraph = true;
-            placeIsland(std::move(island), Keep::Other);
-            endParagraph();
+            placeIsland(std::move(island), Keep::Other, offset(start), offset(p_));
+            endParagraph(offset(p_));
         }
         break;
     case Kw::Char:
@@ -331,7 +364,7 @@ void Parser::onKeyword(const Keyword& keyword, bool hasParam, int param,
             island.rtf.assign(reinterpret_cast<const char*>(start), offset(p_) - offset(start));
             island.label = islandlabels::footnoteMark;
             island.text = std::to_string(++footnotes_);
-            placeIsland(std::move(island), Keep::Footnote);
+            placeIsland(std::move(island), Keep::Footnote, offset(start), offset(p_));
         }
         break;
     case Kw::Field:
@@ -352,7 +385,7 @@ void Parser::onKeyword(const Keyword& keyword, bool hasParam, int param,
     case Kw::ListText:
         if (cur_.dest == Dest::Text && !cur_.kept && !table_.active) {
             listTextSeen_ = true;
-            startBody();
+            startBody(contentInGroup_ ? offset(tokenStart_) : cur_.groupOpen);
             startKeptGroup(Keep::Other, Kept::Label);
             cur_.dest = Dest::Label;
             label_.clear();
@@ -417,7 +450,8 @@ void Parser::onControlSymbol(unsigned char symbol) {
             }
             if (beforeContent()) {
                 startBody();
-                endParagraph();
+                markStart_ = offset(tokenStart_);
+                endParagraph(offset(p_));
             }
         }
         break;
@@ -445,7 +479,7 @@ bool Parser::openGroup() {
             island.rtf.assign(reinterpret_cast<const char*>(begin_) + open, offset(p_) - open);
             island.label = "RTF";
             island.hidden = true;
-            placeIsland(std::move(island), Keep::Other);
+            placeIsland(std::move(island), Keep::Other, open, offset(p_));
         } else {
             p_ = groupEnd != nullptr ? groupEnd : end_;
         }
@@ -547,16 +581,21 @@ bool startsAsRtf(std::string_view bytes) {
 
 } // namespace rtf
 
-std::optional<RichDocument> readRtf(std::string_view bytes) {
+namespace {
+
+// Reads `bytes`, telling `source` where its parts stood when it is given. Binary data cut short by
+// the end of the file is kept with the length it has, so that what is written back after it is
+// not taken for more of it: such input is read mended, and `mended` holds what was read.
+std::optional<RichDocument> readMended(std::string_view bytes, RtfSource* source,
+                                       std::string& mended) {
     if (!rtf::startsAsRtf(bytes)) {
         return std::nullopt;
     }
-    // Binary data cut short by the end of the file is kept with the length it has, so that what
-    // is written back after it is not taken for more of it. Only input that the reader saw end in
-    // binary data, or in a group it skipped whole, is scanned for that.
+    // Only input that the reader saw end in binary data, or in a group it skipped whole, is
+    // scanned for that.
     std::optional<RichDocument> document;
     {
-        rtf::Parser parser(bytes);
+        rtf::Parser parser(bytes, source);
         document = parser.read();
         if (!parser.mayEndInBinary()) {
             return document;
@@ -569,11 +608,47 @@ std::optional<RichDocument> readRtf(std::string_view bytes) {
         return document;
     }
     document.reset();
-    std::string mended(bytes.substr(0, cut->digitsOffset));
+    mended.assign(bytes.substr(0, cut->digitsOffset));
     mended += std::to_string(cut->bytesLeft);
     mended.append(bytes.substr(cut->digitsOffset + cut->digitsLength));
-    rtf::Parser parser(mended);
+    if (source != nullptr) {
+        *source = RtfSource{};
+    }
+    rtf::Parser parser(mended, source);
     return parser.read();
 }
+
+} // namespace
+
+bool isRtf(std::string_view bytes) {
+    return rtf::startsAsRtf(bytes);
+}
+
+std::optional<RichDocument> readRtf(std::string_view bytes) {
+    std::string mended;
+    return readMended(bytes, nullptr, mended);
+}
+
+std::optional<RichDocument> readRtf(std::string bytes, RtfSource& source) {
+    source = RtfSource{};
+    std::string mended;
+    std::optional<RichDocument> document = readMended(bytes, &source, mended);
+    if (!document) {
+        source = RtfSource{};
+        return document;
+    }
+    source.bytes =
+        std::make_shared<const std::string>(mended.empty() ? std::move(bytes) : std::move(mended));
+    return document;
+}
+
+namespace rtf {
+
+RichDocument readRecording(std::string_view bytes, Recording& recording) {
+    Parser parser(bytes, nullptr, &recording);
+    return parser.read();
+}
+
+} // namespace rtf
 
 } // namespace quillon

@@ -9,6 +9,8 @@
 #include "core/rtf/RecentValues.h"
 #include "core/rtf/RichDocument.h"
 #include "core/rtf/RtfKeywords.h"
+#include "core/rtf/RtfRecording.h"
+#include "core/rtf/RtfSource.h"
 
 #include <cstdint>
 #include <limits>
@@ -29,32 +31,6 @@ namespace quillon::rtf {
 constexpr std::size_t maxGroupDepth = 8192;
 
 enum class Dest : std::uint8_t { Text, FontTable, ColorTable, Upr, ListTable, Label };
-
-struct CharState {
-    int font = -1; // -1: the default font (\deff)
-    int fontSize = 24;
-    int color = -1; // -1: automatic
-    int highlight = -1;
-    int background = -1;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strike = false;
-    bool superscript = false;
-    bool subscript = false;
-    RawRtf field;
-    // Shared by the saved states of the groups inside the link's field, so that opening a group
-    // copies no string. Null when the text is no link's. Compared by address: states that differ
-    // only in that are told apart by the run formats made of them.
-    std::shared_ptr<const std::string> linkTarget;
-    RawRtf extra;
-
-    std::string_view link() const {
-        return linkTarget ? std::string_view(*linkTarget) : std::string_view();
-    }
-
-    bool operator==(const CharState&) const = default;
-};
 
 struct State {
     CharState chars;
@@ -135,7 +111,11 @@ struct TableInProgress {
 
 class Parser {
 public:
-    explicit Parser(std::string_view input);
+    // `source`, when given, is told where the header and each paragraph stood in the input (not
+    // its bytes). `recording`, when given, is filled for the stretches it names, and the document
+    // read holds only the paragraphs it recorded.
+    explicit Parser(std::string_view input, RtfSource* source = nullptr,
+                    Recording* recording = nullptr);
     RichDocument read();
     // After read(): whether the input may end inside the data of a \binN. When it does not, no
     // \bin was cut short, and the input need not be scanned for one.
@@ -184,15 +164,37 @@ private:
     const unsigned char* withoutStar(const unsigned char* start) const;
     void keepWord(RawRtf& extra, const unsigned char* start);
     void resolveRun();
-    void endParagraph();
-    void appendIsland(Island island);
-    void startBody();
+    // Ends the paragraph being read; its stretch of the input ends at `end`. `formatAtEnd`, when
+    // given, is the paragraph format the input leaves where the paragraph ends, when the
+    // paragraph's own is another.
+    void endParagraph(std::size_t end, const ParagraphFormat* formatAtEnd = nullptr);
+    // `begin` and `end`: the bytes the island was read from, when they are the input's own.
+    void appendIsland(Island island, std::size_t begin, std::size_t end);
+    // The body starts with the token at `at` at the latest.
+    void startBody(std::size_t at);
+    void startBody() { startBody(offset(tokenStart_)); }
     void finishHeader();
+    // The last paragraph, ended by the end of the document.
+    void endLastParagraph(const State& innermost);
+
+    // RtfParserRecording.cpp
+    // The place after the token just read, when text could go there.
+    void recordCut();
+    void recordText(const char* text, std::size_t length);
+    void recordIsland(std::size_t begin, std::size_t end);
+    std::uint32_t recordState();
+    // Where the paragraph ending at `end` goes: into the recording when it lies in a stretch of
+    // it, otherwise a paragraph thrown away.
+    Paragraph& recordParagraph(std::size_t end, const ParagraphFormat& formatAtEnd);
+    void forgetRecordedFrom(std::size_t offset);
 
     // RtfIslands.cpp
     void keepDestination(Keep keep, const unsigned char* wordStart);
     void keepWholeGroup(std::size_t start, Keep keep); // the current group from `start` on, skipped
-    void placeIsland(Island island, Keep keep);
+    // `begin` and `end` as for appendIsland().
+    void placeIsland(Island island, Keep keep, std::size_t begin, std::size_t end);
+    // Joins a shape's fallback picture, starting at `start`, to the island before it.
+    bool joinFallback(const Island& fallback, std::size_t start);
     void startKeptGroup(Keep keep, Kept what);
     void finishKeptGroup(const KeptGroup& group);
     void onField();
@@ -209,6 +211,9 @@ private:
     void forgetGroupWordsInPrologue();
     // Inside a field whose result has not begun: what is read there is kept with the field's RTF.
     bool inFieldBeforeResult() const { return !fields_.empty() && !fields_.back().hasResult; }
+    bool inFieldOutsideResult() const {
+        return inFieldBeforeResult() || (!fields_.empty() && stack_.size() <= fields_.back().depth);
+    }
     void startTable();
     void finishTable(std::size_t trigger);
     void rewind();
@@ -306,6 +311,22 @@ private:
     std::size_t paraStartDepth_ = 0;
     std::size_t rewindTo_ = npos;   // set when the reader is to go back there
     std::size_t tablesFrom_ = 0;    // no table starts before this offset (read again in \par mode)
+
+    // Where the parts of the input stood.
+    RtfSource* source_ = nullptr;
+    std::size_t bodyStart_ = npos;
+    std::size_t paragraphBegin_ = npos; // where the stretch of the paragraph being read starts
+    std::size_t markStart_ = npos;      // where the paragraph mark that ends it starts
+    std::size_t contentEnd_ = npos;     // where the outer group closes
+    bool pardInParagraph_ = false;      // a \pard since the last paragraph ended
+    std::size_t paragraphsEnded_ = 0;
+    Recording* recording_ = nullptr;
+    std::size_t sequenceStart_ = npos;      // where the character being completed started
+    std::size_t sequenceEnd_ = npos;        // where the character emitted ends, when not at p_
+    Paragraph unrecorded_;                  // a paragraph outside the stretches recorded
+    std::size_t firstPieceOfParagraph_ = 0; // the recorded pieces of the paragraph being read
+    std::size_t cutsReadFrom_ = 0;          // no places are noted again before this offset
+    std::size_t lastIslandEnd_ = 0;         // where the bytes of the last island read end
 
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 };

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/rtf/RichDocument.h"
+#include "core/rtf/RtfSource.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace quillon {
@@ -21,5 +23,13 @@ namespace quillon {
 // kept as islands, and the header's tables and settings in DocumentHeader, so that writing the
 // document gives them back. Writing a read document and reading it again gives the same document.
 std::optional<RichDocument> readRtf(std::string_view bytes);
+
+// Whether readRtf() takes `bytes` for RTF: they start, after optional white space, with "{\rtf".
+bool isRtf(std::string_view bytes);
+
+// Reads as above, and keeps the bytes in `source` with where each part of the document stood in
+// them, for a save to write what no edit touched as it was read (RtfResave.h). A file whose \bin
+// data the end cuts short is kept mended.
+std::optional<RichDocument> readRtf(std::string bytes, RtfSource& source);
 
 } // namespace quillon

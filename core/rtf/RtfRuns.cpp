@@ -13,10 +13,21 @@ namespace {
 // Kept control words of one format are capped; words past the cap are kept as islands instead.
 constexpr std::size_t maxKeptWords = 4096;
 
-// Words that may stand several times in one format, each adding to it (tab stops, borders).
+// The words that say which script the words after them are for: \rtlch and \ltrch for the
+// associated (a...) words, \hich, \loch and \dbch for fonts.
+bool isScriptWord(std::string_view name) {
+    return name == "rtlch" || name == "ltrch" || name == "hich" || name == "loch" ||
+           name == "dbch" || name == "fcs";
+}
+
+// Words that may stand several times in one format, each adding to it (tab stops, borders), and
+// words whose meaning depends on the script word before them: kept in order, each where it was.
 bool isCumulative(std::string_view name) {
     return name.starts_with("tx") || name.starts_with("tq") || name.starts_with("tl") ||
-           name.starts_with("brdr") || name == "tb" || name == "box" || name == "brsp";
+           name.starts_with("brdr") || name == "tb" || name == "box" || name == "brsp" ||
+           isScriptWord(name) || name == "f" ||
+           (name.size() > 1 && name[0] == 'a' && name != "aspalpha" && name != "aspnum" &&
+            name != "adjustright");
 }
 
 void mixInto(std::size_t& hash, std::size_t value) {
@@ -29,6 +40,28 @@ std::string_view wordName(std::string_view word) {
         ++end;
     }
     return word.substr(1, end - 1);
+}
+
+// Whether `words` hold a \f word.
+bool hasFontWord(std::string_view words) {
+    for (std::size_t at = words.find("\\f"); at != std::string_view::npos;
+         at = words.find("\\f", at + 1)) {
+        if (wordName(words.substr(at)) == "f") {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether a \f after `words` is kept with them: after \hich or \dbch, whose font it is, and after
+// a \f kept before.
+bool keepsFontWord(std::string_view words) {
+    const std::size_t last = words.rfind('\\');
+    if (last == std::string_view::npos) {
+        return false;
+    }
+    const std::string_view name = wordName(words.substr(last));
+    return name == "hich" || name == "dbch" || hasFontWord(words);
 }
 
 } // namespace
@@ -45,6 +78,7 @@ bool Parser::onFormatKeyword(const Keyword& keyword, bool hasParam, int param,
         cur_.inTable = false;
         table_.paragraphWords = RawRtf();
         if (cur_.dest == Dest::Text && !cur_.kept) {
+            pardInParagraph_ = true;
             startBody();
             if (runs_.empty()) {
                 paraStart_ = offset(p_);
@@ -63,17 +97,23 @@ bool Parser::onFormatKeyword(const Keyword& keyword, bool hasParam, int param,
         cur_.listLevel = param;
         keepParagraphWord(start);
         return true;
+    // The words the model holds are kept with the others too, in the order read: a list's \ls
+    // sets indents, and an indent given after it wins.
     case Kw::Align:
         cur_.para.alignment = static_cast<Alignment>(keyword.value);
+        keepParagraphWord(start);
         return true;
     case Kw::LeftIndent:
         cur_.para.leftIndentTwips = param;
+        keepParagraphWord(start);
         return true;
     case Kw::RightIndent:
         cur_.para.rightIndentTwips = param;
+        keepParagraphWord(start);
         return true;
     case Kw::FirstIndent:
         cur_.para.firstLineIndentTwips = param;
+        keepParagraphWord(start);
         return true;
     case Kw::Plain: {
         if (cur_.dest == Dest::Text && !cur_.kept && !table_.active) {
@@ -128,6 +168,13 @@ bool Parser::onFormatKeyword(const Keyword& keyword, bool hasParam, int param,
         break;
     case Kw::Font:
         chars.font = hasParam ? param : -1;
+        if (cur_.dest == Dest::Text && !cur_.kept && !table_.active && bodyStarted_ &&
+            keepsFontWord(chars.extra.view())) {
+            // "\hich\f2\dbch\f3\loch\f1": the font of each script, which the run's one font
+            // does not tell. Once kept, each later font is kept too, so that the last one the
+            // words say is the run's.
+            keepWord(chars.extra, start);
+        }
         break;
     case Kw::FontSize:
         chars.fontSize = hasParam ? param : 24;
@@ -222,7 +269,7 @@ void Parser::keepWord(RawRtf& extra, const unsigned char* start) {
         island.rtf.assign(reinterpret_cast<const char*>(start), offset(p_) - offset(start));
         island.label = "RTF";
         island.hidden = true;
-        placeIsland(std::move(island), Keep::Other);
+        placeIsland(std::move(island), Keep::Other, offset(start), offset(p_));
         return;
     }
     updated += word;
@@ -239,7 +286,7 @@ void Parser::resolveRun() {
             Island label;
             label.label = islandlabels::listLabel;
             label.text = "\u2022\t";
-            appendIsland(std::move(label));
+            appendIsland(std::move(label), offset(tokenStart_), offset(tokenStart_));
             dirty_ = false;
         }
     }
@@ -329,13 +376,17 @@ const SharedCharFormat& Parser::shared(const CharFormat& format) {
     return found->second;
 }
 
-void Parser::appendIsland(Island island) {
+void Parser::appendIsland(Island island, std::size_t begin, std::size_t end) {
     if (pending_) {
         flushPending();
     }
     contentInGroup_ = true;
     if (inFieldBeforeResult()) {
         return;
+    }
+    lastIslandEnd_ = end;
+    if (recording_ != nullptr) {
+        recordIsland(begin, end);
     }
     if (!fields_.empty()) {
         fields_.back().resultShown = true;
@@ -353,16 +404,25 @@ void Parser::appendIsland(Island island) {
     dirty_ = true;
 }
 
-void Parser::endParagraph() {
+void Parser::endParagraph(std::size_t end, const ParagraphFormat* formatAtEnd) {
     if (pending_) {
         flushPending();
     }
     contentInGroup_ = true; // a group kept from here on does not hold this paragraph's end
     listTextSeen_ = false;
     labelDone_ = false;
+    pardInParagraph_ = false;
+    ++paragraphsEnded_;
+    if (source_ != nullptr) {
+        source_->paragraphEnds.push_back(end);
+    }
+    Paragraph& paragraph = recording_ == nullptr
+                               ? doc_.paragraphs.emplace_back()
+                               : recordParagraph(end, formatAtEnd ? *formatAtEnd : cur_.para);
+    paragraphBegin_ = end;
+    markStart_ = npos;
     paraStart_ = offset(p_);
     paraStartDepth_ = stack_.size();
-    Paragraph& paragraph = doc_.paragraphs.emplace_back();
     paragraph.format = cur_.para;
     // Copied at its size; the buffer stays for the next paragraph.
     paragraph.text.assign(text_);
@@ -381,10 +441,12 @@ void Parser::endParagraph() {
     dirty_ = true;
 }
 
-void Parser::startBody() {
+void Parser::startBody(std::size_t at) {
     if (!bodyStarted_) {
         bodyStarted_ = true;
         doc_.header.unicodeSkip = cur_.uc;
+        bodyStart_ = at;
+        paragraphBegin_ = at;
     }
 }
 

@@ -18,7 +18,9 @@ void Parser::onPlain(const unsigned char* text, std::size_t length) {
         pending_ = highSurrogate_ != 0 || utf8Have_ != 0;
         const CodePage* page = currentCodePage();
         if (std::optional<char32_t> character = page->decode(lead, text[0])) {
+            sequenceEnd_ = offset(text + 1);
             emitChar(*character);
+            sequenceEnd_ = npos;
             ++text;
             if (--length == 0) {
                 return;
@@ -95,6 +97,7 @@ void Parser::onByte(unsigned char byte) {
             leadByte_ = byte;
             pending_ = true;
             pendingSince_ = offset(tokenStart_);
+            sequenceStart_ = offset(tokenStart_);
             return;
         }
         const std::string_view utf8 = page->decodeUtf8(byte);
@@ -137,6 +140,7 @@ void Parser::onByte(unsigned char byte) {
     utf8Need_ = need;
     pending_ = true;
     pendingSince_ = offset(tokenStart_);
+    sequenceStart_ = offset(tokenStart_);
 }
 
 void Parser::onUnicodeUnit(std::uint32_t unit) {
@@ -153,6 +157,7 @@ void Parser::onUnicodeUnit(std::uint32_t unit) {
         highSurrogate_ = static_cast<char16_t>(unit);
         pending_ = true;
         pendingSince_ = offset(tokenStart_);
+        sequenceStart_ = offset(tokenStart_);
         return;
     }
     if (unit >= 0xDC00 && unit <= 0xDFFF) {
@@ -202,6 +207,9 @@ void Parser::emitText(const char* text, std::size_t length) {
         }
         if (dirty_) {
             resolveRun();
+        }
+        if (recording_ != nullptr) {
+            recordText(text, length);
         }
         text_.append(text, length);
         runs_.back().length += length;

@@ -84,6 +84,8 @@ private:
     CharState state_;
     RawRtf openField_;     // the field whose result group is open
     CharState fieldOuter_; // the state outside it
+    const ParagraphFormat* paragraphFormat_ = nullptr; // the paragraph being written
+    bool paragraphInField_ = false; // its \pard and words are inside the open field's result
 };
 
 Writer::Extent Writer::collectTables() {
@@ -125,29 +127,9 @@ void Writer::endParagraphMark() {
 
 void Writer::writeParagraphFormat(const ParagraphFormat& format) {
     words_.control("pard");
-    switch (format.alignment) {
-    case Alignment::Left:
-        break;
-    case Alignment::Center:
-        words_.control("qc");
-        break;
-    case Alignment::Right:
-        words_.control("qr");
-        break;
-    case Alignment::Justified:
-        words_.control("qj");
-        break;
-    }
-    if (format.leftIndentTwips != 0) {
-        words_.control("li", format.leftIndentTwips);
-    }
-    if (format.rightIndentTwips != 0) {
-        words_.control("ri", format.rightIndentTwips);
-    }
-    if (format.firstLineIndentTwips != 0) {
-        words_.control("fi", format.firstLineIndentTwips);
-    }
-    words_.raw(format.extra.view());
+    words_.raw(paragraphWords(format));
+    paragraphFormat_ = &format;
+    paragraphInField_ = !openField_.empty();
 }
 
 void Writer::writeCharFormat(const CharFormat& format, RunTables tables) {
@@ -213,6 +195,11 @@ void Writer::closeField() {
     words_.verbatim("}}");
     openField_ = RawRtf();
     state_ = fieldOuter_;
+    if (paragraphInField_) {
+        // The paragraph's format was given inside the field's result, and ended with it: a field
+        // that goes on from one paragraph to the next (a table of contents) ends in this one.
+        writeParagraphFormat(*paragraphFormat_);
+    }
 }
 
 // Writes a run. `footnoteAfter` is the footnote that follows a run of text directly: when the

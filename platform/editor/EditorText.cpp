@@ -461,7 +461,7 @@ std::optional<QString> EditorTextParts::next() {
     const QTextBlock last = document_.findBlock(std::min(position_ + partLength_, end_));
     const QTextBlock after = last.next();
     const int to = after.isValid() ? after.position() : end_;
-    QString part = textBetween(document_, position_, to, QStringLiteral("\n"), Islands::Anchored);
+    QString part = textBetween(document_, position_, to, QStringLiteral("\n"), Islands::Shown);
     position_ = to;
     done_ = !after.isValid();
     return part;
@@ -483,7 +483,8 @@ void insertRunText(QTextCursor& cursor, const QString& text, const QTextCharForm
 }
 
 QString editorText(const QTextDocument& document) {
-    return editorText(document, 0, document.characterCount() - 1, QStringLiteral("\r\n"));
+    return textBetween(document, 0, document.characterCount() - 1, QStringLiteral("\r\n"),
+                       Islands::Shown);
 }
 
 QString editorText(const QTextDocument& document, int from, int to, const QString& lineBreak) {

@@ -78,7 +78,8 @@ private:
 bool linesAreGrouped(const QTextDocument& document);
 
 // The whole text a part at a time, for a long save that shows its progress: lines separated by
-// '\n', each part about `partLength` characters and ending where a block ends.
+// '\n', each part about `partLength` characters and ending where a block ends. Islands are as in
+// editorText().
 class EditorTextParts final {
 public:
     explicit EditorTextParts(const QTextDocument& document, int partLength = 1 << 18);
@@ -106,10 +107,12 @@ void insertEditorText(QTextCursor& cursor, const QString& text, const QTextCharF
 // within the paragraph, U+FFFC an anchor.
 void insertRunText(QTextCursor& cursor, const QString& text, const QTextCharFormat& format);
 
-// The whole text, lines separated by CR LF.
+// The whole text, lines separated by CR LF, as a reader sees it: in an island's place what is
+// shown there (RichFormats.h shownTextOf), which for most is nothing.
 QString editorText(const QTextDocument& document);
 
-// The text between two positions, lines separated by `lineBreak`.
+// The text between two positions, lines separated by `lineBreak`: one character for each position,
+// an island as its anchor U+FFFC.
 QString editorText(const QTextDocument& document, int from, int to, const QString& lineBreak);
 
 // The text of the selection, as the clipboard is given it: an island (RichFormats.h) as the text

@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "platform/base/QtStrings.h"
 #include "platform/editor/EditorText.h"
+#include "platform/editor/RichTextBridge.h"
 #include "platform/editor/TRichEdit.h"
 #include "platform/files/UnsavedCopies.h"
 
@@ -78,7 +79,7 @@ KeptText keepEditorText(TRichEdit& editor, CopyReason reason) {
     if (editor.PlainText()) {
         copy = keepCopy(reason, name, ".txt", [&] { return plainPieces(document); });
     } else {
-        const std::string rtf = rtfFileBytes(document, editor.Font());
+        const std::string rtf = richTextBytes(document);
         copy = keepCopy(reason, name, ".rtf", [&] { return wholeBytes(rtf); });
     }
     if (!copy.valid()) {

@@ -1,5 +1,4 @@
 #include "core/rtf/RtfReader.h"
-#include "core/rtf/RtfWriter.h"
 #include "core/text/PlainText.h"
 #include "platform/base/QtStrings.h"
 #include "platform/dialogs/LongWork.h"
@@ -9,6 +8,7 @@
 #include "platform/editor/TRichEdit.h"
 #include "platform/files/FileReader.h"
 #include "platform/files/SafeFile.h"
+#include "platform/richtext/KeptHeader.h"
 #include "platform/richtext/ParagraphLayout.h"
 
 #include <QFile>
@@ -129,13 +129,12 @@ bool RichEditLines::LoadFromFile(const QString& fileName) {
     try {
         std::string bytes = readWithProgress(*file, work);
         file.reset();
-        // A file that is not RTF is read once more as plain text.
+        // A file that is not RTF is read once more as plain text. An RTF file's bytes stay with
+        // the document, for a save to write what no edit touched as it was read.
         std::optional<RichDocument> rich;
-        if (!editor_.PlainText()) {
-            rich = readRtf(bytes);
-        }
-        if (rich) {
-            std::string().swap(bytes);
+        auto source = std::make_shared<RtfSource>();
+        if (!editor_.PlainText() && isRtf(bytes)) {
+            rich = readRtf(std::move(bytes), *source);
         }
         readAsRtf = rich.has_value();
         // The text shown goes now: what nothing else holds of it is kept first.
@@ -147,6 +146,8 @@ bool RichEditLines::LoadFromFile(const QString& fileName) {
                         throw WorkCancelled();
                     }
                 });
+                rich.reset();
+                keepSource(shown, std::move(source));
             } else {
                 form = fillPlainText(shown, bytes, editor_.PlainText(), work, bytes.size());
             }
@@ -181,7 +182,7 @@ bool RichEditLines::SaveToFile(const QString& fileName) {
             editor_.setPlainEncoding(used);
         } else {
             // Gathering the formatted runs is most of the work.
-            const std::string rtf = rtfFileBytes(document, editor_.Font(), [&](double done) {
+            const std::string rtf = richTextBytes(document, [&](double done) {
                 if (!work.advance(static_cast<std::uint64_t>(done * double(work.total())))) {
                     throw WorkCancelled();
                 }
@@ -194,11 +195,6 @@ bool RichEditLines::SaveToFile(const QString& fileName) {
     document.setModified(false);
     editor_.setFile(fileName, written);
     return true;
-}
-
-std::string rtfFileBytes(const QTextDocument& document, const QFont& font,
-                         const std::function<void(double done)>& progress) {
-    return writeRtf(richDocumentOf(document, font, progress));
 }
 
 } // namespace quillon

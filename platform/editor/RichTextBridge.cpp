@@ -1,5 +1,7 @@
 #include "platform/editor/RichTextBridge.h"
 
+#include "core/rtf/RtfResave.h"
+#include "core/rtf/RtfWriter.h"
 #include "platform/editor/EditorMarks.h"
 #include "platform/editor/EditorText.h"
 #include "platform/richtext/IslandObjects.h"
@@ -11,6 +13,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <iterator>
+#include <optional>
 #include <unordered_map>
 
 namespace quillon {
@@ -23,19 +26,16 @@ constexpr char16_t objectReplacement = 0xfffc;
 // few formats and many fragments, and runs of one format share its raw control words.
 class FormatsOfDocument final {
 public:
-    explicit FormatsOfDocument(const QFont& defaultFont) : defaultFont_(defaultFont) {}
-
     // One shared format for each of the document's character formats.
     const SharedCharFormat& of(const QTextFragment& piece) {
         auto [known, added] = formats_.try_emplace(piece.charFormatIndex());
         if (added) {
-            known->second = charFormatOf(piece.charFormat(), defaultFont_);
+            known->second = charFormatOf(piece.charFormat());
         }
         return known->second;
     }
 
 private:
-    const QFont& defaultFont_;
     std::unordered_map<int, SharedCharFormat> formats_;
 };
 
@@ -91,6 +91,37 @@ void appendLinesOf(const QTextFragment& piece, FormatsOfDocument& formats,
 // How many paragraphs go between two reports of progress.
 constexpr int progressInterval = 512;
 
+// The paragraph held by `block` and the blocks after it that continue its line (a long
+// paragraph is shown in pieces); `block` is moved past them.
+Paragraph paragraphFrom(QTextBlock& block, FormatsOfDocument& formats) {
+    Paragraph paragraph;
+    paragraph.format = paragraphFormatOf(block.blockFormat());
+    do {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextFragment piece = fragment.fragment();
+            if (piece.isValid() && piece.length() > 0) {
+                appendRunsOf(piece, formats, paragraph);
+            }
+        }
+        block = block.next();
+    } while (block.isValid() && continuesLine(block));
+    RichDocument one;
+    one.paragraphs.push_back(std::move(paragraph));
+    return std::move(normalized(std::move(one)).paragraphs.front());
+}
+
+// The source's paragraph the blocks of one paragraph from `block` on still hold all of, unchanged.
+std::optional<std::size_t> readParagraphFrom(QTextBlock block) {
+    const std::optional<std::size_t> paragraph = readParagraphOf(block);
+    for (block = block.next(); paragraph && block.isValid() && continuesLine(block);
+         block = block.next()) {
+        if (readParagraphOf(block) != paragraph) {
+            return std::nullopt;
+        }
+    }
+    return paragraph;
+}
+
 } // namespace
 
 void fillTextDocument(QTextDocument& target, const RichDocument& source,
@@ -124,12 +155,19 @@ void fillTextDocument(QTextDocument& target, const RichDocument& source,
     }
     splitLongBlocks(target);
     cursor.endEditBlock();
+    // Each block, each piece of a long paragraph too, holds the paragraph it was filled with.
+    std::size_t paragraph = 0;
+    for (QTextBlock block = target.begin(); block.isValid(); block = block.next()) {
+        if (block != target.begin() && !continuesLine(block)) {
+            ++paragraph;
+        }
+        markReadParagraph(block, paragraph);
+    }
 }
 
-RichDocument richDocumentOf(const QTextDocument& source, const QFont& defaultFont,
-                            const WorkProgress& progress) {
+RichDocument richDocumentOf(const QTextDocument& source, const WorkProgress& progress) {
     RichDocument document;
-    FormatsOfDocument formats(defaultFont);
+    FormatsOfDocument formats;
     if (const auto header = keptHeaderOf(source)) {
         document.header = *header;
     }
@@ -158,6 +196,31 @@ RichDocument richDocumentOf(const QTextDocument& source, const QFont& defaultFon
         }
     }
     return normalized(std::move(document));
+}
+
+std::string richTextBytes(const QTextDocument& document, const WorkProgress& progress) {
+    const std::shared_ptr<const RtfSource> source = keptSourceOf(document);
+    const std::shared_ptr<const DocumentHeader> header = keptHeaderOf(document);
+    if (!source || !header) {
+        return writeRtf(richDocumentOf(document, progress));
+    }
+    EditedDocument edited;
+    FormatsOfDocument formats;
+    int done = 0;
+    for (QTextBlock block = document.begin(); block.isValid();) {
+        if (progress && ++done % progressInterval == 0) {
+            progress(double(block.blockNumber()) / double(document.blockCount()));
+        }
+        if (const std::optional<std::size_t> paragraph = readParagraphFrom(block)) {
+            edited.keep(*paragraph);
+            do {
+                block = block.next();
+            } while (block.isValid() && continuesLine(block));
+            continue;
+        }
+        edited.add(paragraphFrom(block, formats));
+    }
+    return writeRtf(edited, *source, *header);
 }
 
 } // namespace quillon

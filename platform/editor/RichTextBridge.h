@@ -2,8 +2,8 @@
 
 #include "core/rtf/RichDocument.h"
 
-#include <QFont>
 #include <functional>
+#include <string>
 
 class QTextDocument;
 
@@ -18,9 +18,13 @@ using WorkProgress = std::function<void(double done)>;
 void fillTextDocument(QTextDocument& target, const RichDocument& source,
                       const WorkProgress& progress = {});
 
-// The rich document a text document holds, with the header it was filled with. Text typed
-// without a format of its own takes `defaultFont`, the font the editor shows it in.
-RichDocument richDocumentOf(const QTextDocument& source, const QFont& defaultFont,
-                            const WorkProgress& progress = {});
+// The rich document a text document holds, with the header it was filled with. Text without a
+// format of its own (typed in a new document) is in the document's default format.
+RichDocument richDocumentOf(const QTextDocument& source, const WorkProgress& progress = {});
+
+// The RTF a save writes of a text document: for one read from RTF with its bytes kept
+// (keepSource()), the paragraphs no edit touched as the bytes they were read from and the rest
+// written over them (core/rtf/RtfResave.h); for any other, the document written anew.
+std::string richTextBytes(const QTextDocument& document, const WorkProgress& progress = {});
 
 } // namespace quillon

@@ -6,6 +6,7 @@
 #include "platform/editor/SourceColouring.h"
 #include "platform/richtext/BlockBackgrounds.h"
 #include "platform/richtext/IslandTyping.h"
+#include "platform/richtext/KeptHeader.h"
 #include "platform/richtext/ListJoining.h"
 #include "platform/richtext/NoteTips.h"
 #include "platform/richtext/ParagraphLayout.h"
@@ -87,7 +88,10 @@ void TRichEdit::SetSourceLanguage(syntax::Language language) {
 }
 
 void TRichEdit::applyColouring() {
-    const syntax::Language shown = plainText_ ? language_ : syntax::Language::None;
+    // A document read from RTF is never coloured: its blocks' user states tell which paragraph of
+    // the bytes each still holds (KeptHeader.h), and colouring keeps its states there.
+    const syntax::Language shown =
+        plainText_ && !keptSourceOf(*document()) ? language_ : syntax::Language::None;
     SourceColouring* colouring = SourceColouring::of(*document());
     if (colouring != nullptr) {
         colouring->setLanguage(shown);
@@ -99,9 +103,11 @@ QString TRichEdit::Text() const {
 }
 
 void TRichEdit::SetText(const QString& text) {
-    // Emptying a big text need not gather it to compare.
-    if (text.isEmpty() ? document()->isEmpty()
-                       : toEditorParagraphs(text) == toEditorParagraphs(Text())) {
+    // A document read from RTF holds more than its text shows (pictures show nothing): it is
+    // replaced whatever its text. Emptying a big text need not gather it to compare.
+    if (!keptHeaderOf(*document()) &&
+        (text.isEmpty() ? document()->isEmpty()
+                        : toEditorParagraphs(text) == toEditorParagraphs(Text()))) {
         return;
     }
     setEditorText(*document(), text);

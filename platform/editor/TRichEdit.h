@@ -219,10 +219,6 @@ private:
     std::function<void(const QStringList&)> filesDropped_;
 };
 
-// The RTF that a save writes of a document shown in an editor whose font is `font`.
-std::string rtfFileBytes(const QTextDocument& document, const QFont& font,
-                         const std::function<void(double done)>& progress = {});
-
 // The WordWrap menu rule: a checked item switches wrapping off and is unchecked; an unchecked
 // one is checked and switches wrapping on.
 void toggleWordWrap(QAction& item, TRichEdit& editor);

@@ -9,6 +9,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <memory>
+#include <optional>
 
 namespace quillon {
 
@@ -65,6 +66,30 @@ bool isListLabel(const QTextCharFormat& format) {
     return island && island->label == islandlabels::listLabel;
 }
 
+// The format of the nearest text of the paragraphs before `block` (after it, with `forward`);
+// nullopt when none of the nearest few has text.
+std::optional<QTextCharFormat> textFormatNear(const QTextBlock& block, bool forward) {
+    constexpr int mostBlocksStepped = 64;
+    QTextBlock other = forward ? block.next() : block.previous();
+    for (int stepped = 0; other.isValid() && stepped < mostBlocksStepped; ++stepped) {
+        std::optional<QTextCharFormat> found;
+        for (auto piece = other.begin(); !piece.atEnd(); ++piece) {
+            const QTextCharFormat format = piece.fragment().charFormat();
+            if (!isAnchor(format)) {
+                found = format;
+                if (forward) {
+                    return found;
+                }
+            }
+        }
+        if (found) {
+            return found;
+        }
+        other = forward ? other.next() : other.previous();
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QTextCursor pastListLabel(QTextCursor cursor) {
@@ -90,8 +115,14 @@ QTextCharFormat typingFormatAt(const QTextCursor& cursor) {
     const QTextBlock block = document.findBlock(position);
     const int blockStart = block.position();
     const int blockEnd = block.position() + block.length() - 1;
-    const QTextCharFormat after =
-        position < blockEnd ? formatOfCharacterAt(document, position) : QTextCharFormat();
+    // At a paragraph's end, what follows is the next paragraph: a field that goes on into it (a
+    // table of contents) goes on over the caret, one that ends here (a link) does not.
+    QTextCharFormat after;
+    if (position < blockEnd) {
+        after = formatOfCharacterAt(document, position);
+    } else if (block.next().isValid() && block.next().length() > 1) {
+        after = formatOfCharacterAt(document, block.next().position());
+    }
 
     QTextCursor at(&document);
     at.setPosition(position);
@@ -111,6 +142,16 @@ QTextCharFormat typingFormatAt(const QTextCursor& cursor) {
         }
         if (next < blockEnd && !isAnchor(formatOfCharacterAt(document, next))) {
             format = formatOfCharacterAt(document, next);
+        } else {
+            // A paragraph without text of its own: the text before it, as in a word processor
+            // that continues the format, never the editor's own font.
+            std::optional<QTextCharFormat> near = textFormatNear(block, false);
+            if (!near) {
+                near = textFormatNear(block, true);
+            }
+            if (near) {
+                format = *near;
+            }
         }
     }
     return typingFormat(format, after);

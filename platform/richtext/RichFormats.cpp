@@ -24,7 +24,6 @@ enum Property {
     highlightProperty,
     backgroundProperty,
     linkUnderlineProperty, // the run's own underline, where the link's is shown in its place
-    defaultFamilyProperty, // the run takes the document's default font
     islandProperty,
     islandNumberProperty,
     shadingProperty,
@@ -51,14 +50,6 @@ std::optional<std::uint32_t> rgbHeld(const QTextFormat& format, int property) {
         return std::nullopt;
     }
     return std::uint32_t(format.intProperty(property)) & 0xffffffu;
-}
-
-int halfPointsOf(const QFont& font) {
-    if (font.pointSizeF() > 0) {
-        return int(std::lround(font.pointSizeF() * 2));
-    }
-    // Pixel sizes are taken at 96 dots per inch, as the editor's own fonts are given.
-    return int(std::lround(font.pixelSize() * 72.0 / 96.0 * 2));
 }
 
 // Every anchor's format has a number of its own besides its island: the document's format
@@ -147,8 +138,6 @@ QTextCharFormat charFormatOf(const CharFormat& format) {
     QTextCharFormat chars;
     if (!format.fontFamily.empty()) {
         chars.setFontFamilies({textOfUtf8(format.fontFamily)});
-    } else {
-        chars.setProperty(defaultFamilyProperty, true);
     }
     chars.setFontPointSize(format.fontSizeHalfPoints / 2.0);
     chars.setFontWeight(format.bold ? QFont::Bold : QFont::Normal);
@@ -194,30 +183,23 @@ QTextCharFormat charFormatOf(const CharFormat& format) {
     return chars;
 }
 
-CharFormat charFormatOf(const QTextCharFormat& chars, const QFont& defaultFont) {
+CharFormat charFormatOf(const QTextCharFormat& chars) {
+    // What the characters do not say is the document's default: its default font at 12 points,
+    // and no style. The font the editor shows such text in is the widget's, not the document's.
     CharFormat format;
     const QStringList families = chars.fontFamilies().toStringList();
     if (!families.isEmpty()) {
         format.fontFamily = families.constFirst().toStdString();
-    } else if (!chars.boolProperty(defaultFamilyProperty)) {
-        format.fontFamily = defaultFont.family().toStdString();
     }
-    format.fontSizeHalfPoints = chars.hasProperty(QTextFormat::FontPointSize)
-                                    ? int(std::lround(chars.fontPointSize() * 2))
-                                    : halfPointsOf(defaultFont);
-    format.bold = chars.hasProperty(QTextFormat::FontWeight) ? chars.fontWeight() >= QFont::Bold
-                                                             : defaultFont.bold();
-    format.italic =
-        chars.hasProperty(QTextFormat::FontItalic) ? chars.fontItalic() : defaultFont.italic();
-    if (chars.hasProperty(linkUnderlineProperty)) {
-        format.underline = chars.boolProperty(linkUnderlineProperty);
-    } else {
-        format.underline = chars.hasProperty(QTextFormat::TextUnderlineStyle)
-                               ? chars.fontUnderline()
-                               : defaultFont.underline();
+    if (chars.hasProperty(QTextFormat::FontPointSize)) {
+        format.fontSizeHalfPoints = int(std::lround(chars.fontPointSize() * 2));
     }
-    format.strikeOut = chars.hasProperty(QTextFormat::FontStrikeOut) ? chars.fontStrikeOut()
-                                                                     : defaultFont.strikeOut();
+    format.bold = chars.hasProperty(QTextFormat::FontWeight) && chars.fontWeight() >= QFont::Bold;
+    format.italic = chars.fontItalic();
+    format.underline = chars.hasProperty(linkUnderlineProperty)
+                           ? chars.boolProperty(linkUnderlineProperty)
+                           : chars.fontUnderline();
+    format.strikeOut = chars.fontStrikeOut();
     if (chars.hasProperty(QTextFormat::ForegroundBrush)) {
         const QColor color = chars.foreground().color();
         format.color = (std::uint32_t(color.red()) << 16) | (std::uint32_t(color.green()) << 8) |
@@ -261,8 +243,12 @@ QString shownTextOf(const Island& island, const QString& lineBreak) {
         if (row > 0) {
             text += lineBreak;
         }
-        for (const TableCell& cell : island.table[row].cells) {
-            text += textOfUtf8(cell.text) + u'\t';
+        const std::vector<TableCell>& cells = island.table[row].cells;
+        for (std::size_t cell = 0; cell < cells.size(); ++cell) {
+            if (cell > 0) {
+                text += u'\t';
+            }
+            text += textOfUtf8(cells[cell].text);
         }
     }
     return text;

@@ -42,8 +42,9 @@ QColor paragraphShadingOf(const QTextBlockFormat& block);
 // superscript and subscript, highlight, the underline of a link) is shown, and everything that
 // writing back needs is kept in properties.
 QTextCharFormat charFormatOf(const CharFormat& format);
-// Text typed without a format of its own takes `defaultFont`, the font the editor shows it in.
-CharFormat charFormatOf(const QTextCharFormat& chars, const QFont& defaultFont);
+// What the characters do not say (text typed in a new document) is the document's default: its
+// default font at 12 points and no style, never the font the editor shows it in.
+CharFormat charFormatOf(const QTextCharFormat& chars);
 
 // The format of an island's anchor character: the run's format and the island.
 QTextCharFormat anchorFormatOf(const CharFormat& format, std::shared_ptr<const Island> island);
@@ -53,8 +54,8 @@ QTextCharFormat anchorFormatWith(QTextCharFormat anchor, std::shared_ptr<const I
 std::shared_ptr<const Island> islandOf(const QTextFormat& format);
 
 // The text shown in an island's place, as the editor's text holds it: a list label's or a
-// footnote mark's text, a table's cells each followed by a tab with `lineBreak` between rows, and
-// nothing for most islands.
+// footnote mark's text, a table's cells separated by tabs and its rows by `lineBreak`, and nothing
+// for most islands (pictures, and what is hidden: bookmarks, index entries).
 QString shownTextOf(const Island& island, const QString& lineBreak);
 
 // Whether two characters are both in the text of one field (a link's), or both in no field's: a

@@ -112,7 +112,7 @@ const TextCase textCases[] = {
     {R"(\upr body text)", R"({\rtf1{\upr{ansi}{\*\ud{uni}}}})", "uni"},
     {R"(\bin skips raw bytes, braces included)", "{\\rtf1 a{\\pict\\bin4 {{}}}c}", "ac"},
     {R"(\bin outside a picture)", "{\\rtf1 a\\bin3 x}yb}", "ab"},
-    {"table cells and rows", R"({\rtf1\trowd\cellx1 A\cell B\cell\row C})", "A\tB\t\nC"},
+    {"table cells and rows", R"({\rtf1\trowd\cellx1 A\cell B\cell\row C})", "A\tB\nC"},
     {"nested tables", R"({\rtf1 A\nestcell{\*\nesttableprops\nestrow}\nestrow B})", "A\t\nB"},
     {R"(a second \rtf1 header inside the body)",
      R"({\rtf1\ansi\deff0 {\rtf1\ansi\deff0 {\fonttbl{\f0 Arial;}}\f0 inner}outer})", "innerouter"},
@@ -220,7 +220,9 @@ TEST(RtfReader, ParagraphFormatsFollowThePar) {
     EXPECT_EQ(p[0].format.rightIndentTwips, 360);
     EXPECT_EQ(p[0].format.firstLineIndentTwips, -360);
     EXPECT_EQ(p[1].format, p[0].format) << "\\par keeps the paragraph format";
-    EXPECT_EQ(p[2].format, (quillon::ParagraphFormat{Alignment::Right, 0, 0, 0, {}}));
+    EXPECT_EQ(p[2].format,
+              (quillon::ParagraphFormat{Alignment::Right, 0, 0, 0, quillon::RawRtf("\\qr")}))
+        << "the words are kept as read too";
     EXPECT_EQ(p[3].format.alignment, Alignment::Justified) << "format at the \\par counts";
     EXPECT_EQ(p[4].format.alignment, Alignment::Left) << "restored when the group closed";
     EXPECT_EQ(p[5].format.alignment, Alignment::Justified);

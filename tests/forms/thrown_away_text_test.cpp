@@ -8,6 +8,7 @@
 #include "forms/glavniop3.h"
 #include "forms/htmedit1.h"
 #include "forms/nov1.h"
+#include "platform/editor/RichTextBridge.h"
 #include "platform/editor/TRichEdit.h"
 #include "platform/windows/TRadioGroup.h"
 #include "support/ProgramUnderTest.h"
@@ -145,8 +146,7 @@ private slots:
         QVERIFY(writeBytes(letter, "{\\rtf1\\ansi {\\b Bold} words.\\par}"));
         openInMain(program, letter, richEntry);
         typeInto(Form1->re1, QStringLiteral(" and more"));
-        const std::string saved =
-            quillon::rtfFileBytes(*Form1->re1->document(), Form1->re1->Font());
+        const std::string saved = quillon::richTextBytes(*Form1->re1->document());
 
         QTest::keyClick(Form1->re1->widget(), Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(program.copies().size(), 1);

@@ -51,12 +51,8 @@ import sys
 from html.parser import HTMLParser
 
 # Files LibreOffice itself reads differently before and after, for reasons outside the editor.
-EXCLUDED = {
-    # Its fonts say \fcharset1, "the default charset"; LibreOffice reads byte 0x94 in them as an
-    # unknown character (U+FFFD), where the editor, like other readers, takes the document's
-    # Windows-1252 and reads a closing quotation mark, which it then saves as that character.
-    "tika__testRTFHyperlinkAndStyles": "LibreOffice cannot read \\fcharset1 text",
-}
+# None today: an unchanged save gives the file back byte for byte.
+EXCLUDED = {}
 
 BLOCKS = {"p", "h1", "h2", "h3", "h4", "h5", "h6", "li", "div"}
 
