@@ -198,6 +198,16 @@ void FreshText::paragraphEnd(const ParagraphFormat& format) {
     words_.control("par");
 }
 
+void FreshText::lastParagraphStart(const ParagraphFormat& format) {
+    if (state_->depth != 0 || endedByIsland_ || (paragraphKnown_ && paragraph_ == format)) {
+        return;
+    }
+    words_.control("pard");
+    words_.raw(paragraphWords(format));
+    paragraph_ = format;
+    paragraphKnown_ = true;
+}
+
 bool FreshText::documentEnd(const ParagraphFormat& format, bool showsNothing) {
     documentEnded_ = true;
     if (state_->depth != 0) {

@@ -32,6 +32,10 @@ public:
     void island(const Island& island, const CharFormat& anchor);
     // The end of a paragraph of `format`: its \par, or nothing after an island that ended it.
     void paragraphEnd(const ParagraphFormat& format);
+    // The start of the document's last paragraph, of `format`, whose text is all written here:
+    // outside every group its words go before its text, as readers take a page break before it
+    // from the words in effect where its text starts.
+    void lastParagraphStart(const ParagraphFormat& format);
     // The end of the document, which ends its last paragraph, of `format`. A last paragraph that
     // shows nothing has a \pard of its own, as otherwise the reader gives it none of the format
     // before it. False when its format cannot be said where the writing is (inside a group).

@@ -375,8 +375,12 @@ bool StretchWriter::writeNew(FreshText& fresh, std::size_t keptFrom) const {
         const std::size_t length = paragraph.text.size();
         const std::size_t from = k == nowFrom_.paragraph ? nowFrom_.offset : 0;
         const std::size_t to = k == nowTo_.paragraph ? nowTo_.offset : length;
-        if (from == 0 && k < nowTo_.paragraph && !nowEndsDocument(k)) {
-            fresh.paragraphStart(paragraph.format);
+        if (from == 0 && k < nowTo_.paragraph) {
+            if (!nowEndsDocument(k)) {
+                fresh.paragraphStart(paragraph.format);
+            } else if (showsSomething(paragraph)) {
+                fresh.lastParagraphStart(paragraph.format);
+            }
         }
         bool textBefore = false;
         for (const Run& run : paragraph.runs) {

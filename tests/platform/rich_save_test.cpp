@@ -190,6 +190,29 @@ private slots:
         QVERIFY(!last.runs.front().format->bold);
     }
 
+    // A paragraph typed after a last one that starts a new page gets its own paragraph words
+    // before its text, where readers take the page break from: it stays on that page.
+    void aParagraphTypedAfterAPageBreakHasItsWordsBeforeItsText() {
+        const QString name = folder.filePath(QStringLiteral("pages.rtf"));
+        const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times;}}\n"
+                               "\\pard First.\\par\\pard\\pagebb Second.\\par }";
+        QVERIFY(writeBytes(name, rtf));
+        QVERIFY(editor->Lines().LoadFromFile(name));
+        QTest::keyClick(editor->widget(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(editor->widget(), QStringLiteral("Zq"));
+        QVERIFY(editor->Lines().SaveToFile(name));
+        const QByteArray saved = fileBytes(name);
+        QVERIFY2(saved.startsWith(rtf.left(rtf.size() - 1)), saved.constData());
+        const QByteArray added = saved.mid(rtf.size() - 1);
+        QVERIFY2(added.startsWith("\\pard") && added.indexOf("Zq") > added.indexOf("\\pard"),
+                 saved.constData());
+        const auto read = readRtf(saved.toStdString());
+        QVERIFY(read);
+        QCOMPARE(QString::fromStdString(read->paragraphs.back().text), QStringLiteral("Zq"));
+        QVERIFY(read->paragraphs.back().format.extra.view().find("pagebb") ==
+                std::string_view::npos);
+    }
+
     // In a new document, typed text is in the document's default format: no font of the
     // editor's (System, bold, 13 points) is written.
     void textTypedInANewDocumentNamesNoFontOfTheEditor() {
