@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test: the core-only build, the unit and
-# GUI suites under AddressSanitizer and UndefinedBehaviorSanitizer, each fuzz target for a
-# bounded time, and the release build users get (scripts/run.sh's) with the whole suite and a
-# short run of each core benchmark. Warnings are errors throughout.
+# Installs what is missing, then builds and runs every test once: the unit and GUI suites under
+# AddressSanitizer and UndefinedBehaviorSanitizer, each fuzz target for a bounded time (its build
+# is of core alone, without Qt), and the release build users get (scripts/run.sh's) with the tests
+# that drive it from outside and a short run of each core benchmark. Warnings are errors
+# throughout.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -49,15 +50,12 @@ configure_and_test() {
   stage_done "$dir: tests"
 }
 
-echo "== Core alone, without Qt"
-configure_and_test build/core-only "" -DCMAKE_BUILD_TYPE=Debug -DQUILLON_CORE_ONLY=ON
-
 echo "== Unit and GUI suites under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   configure_and_test build/asan "-L ^(core|platform|forms)$" -DCMAKE_BUILD_TYPE=Debug \
   -DQUILLON_SANITIZE=ON
 
-echo "== Fuzz targets, ${fuzz_seconds} s each"
+echo "== Fuzz targets, ${fuzz_seconds} s each, built of core alone, without Qt"
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DQUILLON_CORE_ONLY=ON -DQUILLON_FUZZ=ON
 cmake --build build/fuzz -j "$jobs"
@@ -102,7 +100,10 @@ done
 [ "$fuzz_failed" -eq 0 ] || exit 1
 stage_done "fuzz targets"
 
-echo "== Release build, the whole suite and the core benchmarks briefly"
-# The window benchmarks take seconds each on documents of 10 to 50 MB: not built here.
-configure_and_test build/release-tests "" -DCMAKE_BUILD_TYPE=Release -DQUILLON_BENCH=ON \
-  -DQUILLON_BENCH_GUI=OFF
+echo "== Release build: the program from outside, and the core benchmarks briefly"
+# The unit and GUI suites ran above, under the sanitizers: here the program users get is driven
+# from outside (end-to-end roads, LibreOffice's judges, the pictures, the package), and the layout
+# of the code is checked. The window benchmarks take seconds each on documents of 10 to 50 MB:
+# not built here.
+configure_and_test build/release-tests "" -DCMAKE_BUILD_TYPE=Release -DQUILLON_UNIT_TESTS=OFF \
+  -DQUILLON_BENCH=ON -DQUILLON_BENCH_GUI=OFF
