@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config mold
-  qt6-base-dev qt6-base-private-dev qt6-base-dev-tools libqt6svg6-dev libgl-dev libicu-dev libxcb1-dev
+  qt6-base-dev qt6-base-private-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libicu-dev libxcb1-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
 )
 if [ "${1:-}" = "--for-tests" ]; then
