@@ -10,12 +10,11 @@ rtf-judge (text; structure from LibreOffice's ODT; pages drawn from its PDF):
 Usage: rtf_edit_judge.py RTF_JUDGE WORK NAME ORIGINAL END_COPY MIDDLE_COPY [...]
 Prints one line per edit that fails and a summary; exits 0 only when all pass.
 """
-import importlib.machinery
-import importlib.util
 import os
 import re
 import shutil
 import sys
+import types
 
 # Edits that cannot be made or judged, and why. A letter is typed over only where it follows a
 # letter of its own run, written left to right (tests/tools/rich_resave.cpp), so that the typed one
@@ -35,10 +34,12 @@ CJK = re.compile("[\u3040-\u30ff\u3400-\u9fff\uac00-\ud7af\uf900-\ufaff]")
 
 
 def load_judge(path):
-    loader = importlib.machinery.SourceFileLoader("rtf_judge", path)
-    spec = importlib.util.spec_from_loader("rtf_judge", loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
+    """rtf-judge as a module (it has no .py ending to be imported by)."""
+    module = types.ModuleType("rtf_judge")
+    module.__file__ = path
+    sys.modules[module.__name__] = module
+    with open(path, encoding="utf-8") as source:
+        exec(compile(source.read(), path, "exec"), module.__dict__)
     return module
 
 
