@@ -1,16 +1,12 @@
 #include "platform/editor/SourceColouring.h"
 
-#include "core/syntax/TokenColours.h"
 #include "platform/editor/EditorText.h"
 
-#include <QColor>
 #include <QElapsedTimer>
 #include <QTextBlock>
-#include <QTextCharFormat>
 #include <QTextDocument>
-#include <QTextLayout>
 #include <algorithm>
-#include <array>
+#include <utility>
 
 namespace quillon {
 
@@ -25,26 +21,16 @@ constexpr char16_t lineSeparator = 0x2028;
 // few milliseconds' work.
 constexpr int statesFoundAtOnce = 2000;
 
-// What a coloured block keeps of its colouring: the state it was coloured from, and when.
+// What a coloured block keeps of its colouring: its spans, the state it was coloured from, and
+// when.
 struct ColourRecord final : QTextBlockUserData {
+    std::vector<Span> spans;
     LineState start;
     quint32 round;
 };
 
 ColourRecord* recordOf(const QTextBlock& block) {
     return dynamic_cast<ColourRecord*>(block.userData());
-}
-
-const QTextCharFormat& formatOf(syntax::Token token) {
-    static const std::array<QTextCharFormat, syntax::tokenKinds> formats = [] {
-        std::array<QTextCharFormat, syntax::tokenKinds> made;
-        for (int kind = 0; kind < syntax::tokenKinds; ++kind) {
-            const syntax::Colour colour = syntax::colourOf(syntax::Token(kind));
-            made[std::size_t(kind)].setForeground(QColor(colour.red, colour.green, colour.blue));
-        }
-        return made;
-    }();
-    return formats[std::size_t(token)];
 }
 
 } // namespace
@@ -221,15 +207,14 @@ LineState SourceColouring::scan(const QTextBlock& block, LineState state,
     }
 }
 
+const std::vector<Span>* SourceColouring::coloursOf(const QTextBlock& block) const {
+    const ColourRecord* record = language_ == Language::None ? nullptr : recordOf(block);
+    return record != nullptr ? &record->spans : nullptr;
+}
+
 LineState SourceColouring::colour(const QTextBlock& block, LineState start, bool guessed) {
     std::vector<Span> spans;
     const LineState end = scan(block, start, &spans);
-    QList<QTextLayout::FormatRange> formats;
-    formats.reserve(qsizetype(spans.size()));
-    for (const Span& span : spans) {
-        formats.append({int(span.start), int(span.length), formatOf(span.token)});
-    }
-    layout_.setAdditionalFormats(block, formats);
 
     QTextBlock coloured = block;
     if (guessed) {
@@ -243,13 +228,13 @@ LineState SourceColouring::colour(const QTextBlock& block, LineState start, bool
         record = new ColourRecord;
         coloured.setUserData(record);
     }
+    record->spans = std::move(spans);
     record->start = start;
     record->round = round_;
     return end;
 }
 
 void SourceColouring::uncolour(const QTextBlock& block) {
-    layout_.setAdditionalFormats(block, {});
     QTextBlock(block).setUserData(nullptr);
 }
 

@@ -13,9 +13,9 @@ class QTextDocument;
 
 namespace quillon {
 
-// Colours a plain document's source by its language, for display only: the colours are formats
-// of the blocks' layouts, never of the text, so the text, its undo history and what is saved
-// stay as they are.
+// Colours a plain document's source by its language, for display only: a block's colours are
+// spans it keeps beside its text, which the editor draws the text in (ColouredLines.h), so the
+// text, its layout, its undo history and what is saved stay as they are.
 //
 // A block is coloured when it is laid out, so a big document costs nothing until it is shown,
 // and then only what is shown. What a line leaves to the next (a comment, a string, a tag still
@@ -43,6 +43,9 @@ public:
     void setLanguage(syntax::Language language);
     // Whether blocks coloured on a guess wait for the states of the lines before them.
     bool findingStates() const { return findingStates_.isActive(); }
+    // The spans of the block's text to draw in their tokens' colours, from the start of the
+    // block, as it was coloured when it was last laid out or shown; nullptr when it is not.
+    const std::vector<syntax::Span>* coloursOf(const QTextBlock& block) const;
 
 private:
     explicit SourceColouring(ParagraphLayout& layout);

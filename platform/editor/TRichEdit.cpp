@@ -2,6 +2,7 @@
 
 #include "core/composer/AppendRule.h"
 #include "platform/base/QtStrings.h"
+#include "platform/editor/ColouredLines.h"
 #include "platform/editor/EditorText.h"
 #include "platform/editor/SourceColouring.h"
 #include "platform/richtext/BlockBackgrounds.h"
@@ -96,6 +97,7 @@ void TRichEdit::applyColouring() {
     if (colouring != nullptr) {
         colouring->setLanguage(shown);
     }
+    colouredView_ = colouring != nullptr && shown != syntax::Language::None;
 }
 
 QString TRichEdit::Text() const {
@@ -275,7 +277,82 @@ void TRichEdit::paintEvent(QPaintEvent* event) {
                                   return blockBoundingGeometry(block).translated(offset);
                               });
     }
+    if (colouredView_ && paintColouredText(event->rect())) {
+        return;
+    }
     QPlainTextEdit::paintEvent(event);
+}
+
+// The view's own painting, block by block, with each block's text drawn in its colours.
+bool TRichEdit::paintColouredText(const QRect& exposed) {
+    const QTextCursor caret = textCursor();
+    // Text being composed by an input method is no part of the block's text: the view's own
+    // painting shows it, without colours for as long as it lasts.
+    if (document()->isEmpty() || !caret.block().layout()->preeditAreaText().isEmpty()) {
+        return false;
+    }
+    SourceColouring* colouring = SourceColouring::of(*document());
+    const QAbstractTextDocumentLayout::PaintContext context = getPaintContext();
+    const QColor plain = context.palette.text().color();
+    const bool showsCaret = !isReadOnly() || (textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    const std::vector<syntax::Span> none;
+    std::vector<ShownSelection> selections;
+
+    QPainter painter(viewport());
+    QPointF offset = contentOffset();
+    QRect shown = exposed;
+    // Full-width selections end where the text's width does.
+    const qreal textWidth = std::max<qreal>(viewport()->width(),
+                                            document()->documentLayout()->documentSize().width());
+    shown.setRight(std::min(shown.right(),
+                            int(offset.x() + textWidth - document()->documentMargin())));
+    painter.setClipRect(shown);
+    painter.setBrushOrigin(offset);
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        const QRectF rect = blockBoundingRect(block).translated(offset);
+        if (block.isVisible() && rect.bottom() >= shown.top() && rect.top() <= shown.bottom()) {
+            const int position = block.position();
+            const int length = block.length();
+            selections.clear();
+            for (const QAbstractTextDocumentLayout::Selection& selection : context.selections) {
+                const int start = selection.cursor.selectionStart() - position;
+                const int end = selection.cursor.selectionEnd() - position;
+                const bool fullWidth =
+                    selection.format.boolProperty(QTextFormat::FullWidthSelection);
+                if (start < length && end > 0 && end > start) {
+                    selections.push_back({start, end, selection.format.background(),
+                                          selection.format.foreground(), fullWidth});
+                } else if (!selection.cursor.hasSelection() && fullWidth &&
+                           block.contains(selection.cursor.position())) {
+                    const QTextLine line = block.layout()->lineForTextPosition(
+                        selection.cursor.position() - position);
+                    selections.push_back({line.textStart(),
+                                          line.textStart() + line.textLength(),
+                                          selection.format.background(),
+                                          selection.format.foreground(), true});
+                }
+            }
+            const int caretAt = context.cursorPosition - position;
+            const bool caretHere = showsCaret && caretAt >= 0 && caretAt < length;
+            // Overwriting shows the caret as the character it stands on, in reversed colours.
+            const bool caretAsCharacter = caretHere && overwriteMode() && caretAt < length - 1;
+            if (caretAsCharacter) {
+                selections.push_back({caretAt, caretAt + 1, palette().text(), palette().base()});
+            }
+            const std::vector<syntax::Span>* spans = colouring->coloursOf(block);
+            drawColouredBlock(painter, block, offset, shown, spans != nullptr ? *spans : none,
+                              plain, selections);
+            if (caretHere && !caretAsCharacter) {
+                painter.setPen(plain);
+                block.layout()->drawCursor(&painter, offset, caretAt, cursorWidth());
+            }
+        }
+        offset.ry() += rect.height();
+        if (offset.y() > viewport()->height()) {
+            break;
+        }
+    }
+    return true;
 }
 
 QMimeData* TRichEdit::createMimeDataFromSelection() const {

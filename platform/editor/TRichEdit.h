@@ -194,6 +194,9 @@ private:
     QStringList droppedFiles(const QDropEvent& event) const;
     // Colours the document shown as the language in plain mode, and not at all in rich mode.
     void applyColouring();
+    // Paints the view with the text in its colours in place of the control's own painting, when
+    // it can; false when the control is to paint it.
+    bool paintColouredText(const QRect& exposed);
     // Shows the text in Font() at the zoom's size.
     void showFont();
     // Lets the document's layout measure sizes in points on the zoom's screen.
@@ -212,6 +215,7 @@ private:
     EditorModeSignal modeSignal_;
     TextEncoding plainEncoding_ = TextEncoding::Utf8;
     syntax::Language language_ = syntax::Language::None;
+    bool colouredView_ = false; // painted by paintColouredText
     LineBreak plainLineBreak_ = LineBreak::CrLf;
     bool writesCrLfAlways_ = false;
     RichEditLines lines_{*this};

@@ -67,51 +67,15 @@ void ParagraphLayout::setDecoration(std::unique_ptr<BlockDecoration> decoration)
     decoration_ = std::move(decoration);
 }
 
-void ParagraphLayout::setAdditionalFormats(const QTextBlock& block,
-                                           const QList<QTextLayout::FormatRange>& formats) {
-    QTextLayout* layout = block.layout();
-    if (layout->formats() == formats) {
-        return;
-    }
-    layout->setFormats(formats);
-    // The layout reports its new formats to the document as a change of the block, which the
-    // document would otherwise hold until its next edit and report with it. Within
-    // documentChanged the document forgets it as the call returns; anywhere else it is settled
-    // here, and the call it makes is no change to lay out.
-    if (!changing_) {
-        settlingFrom_ = block.position();
-        settlingLength_ = block.length();
-        document()->markContentsDirty(settlingFrom_, settlingLength_);
-        settlingFrom_ = -1;
-    }
-}
-
 void ParagraphLayout::documentChanged(int from, int removed, int added) {
-    if (from == settlingFrom_ && removed == settlingLength_ && added == settlingLength_) {
-        return;
-    }
     const QScopedValueRollback<bool> changing(changing_, true);
     if (decoration_) {
-        // The decoration's new formats take the changed block's lines away, and the plain layout
-        // first asks for the block's rectangle as it was, to see whether it grew: it is kept
-        // for that question, so that the block is laid out once, in its new formats.
-        const QTextBlock block = document()->findBlock(from);
-        if (block.isValid() && block == document()->findBlock(from + added) &&
-            block.layout()->lineCount() > 0) {
-            rectBeforeChange_.emplace(block, blockBoundingRect(block));
-        }
         decoration_->changed(from, removed, added);
     }
     QPlainTextDocumentLayout::documentChanged(from, removed, added);
-    rectBeforeChange_.reset();
 }
 
 QRectF ParagraphLayout::blockBoundingRect(const QTextBlock& block) const {
-    if (rectBeforeChange_ && rectBeforeChange_->first == block) {
-        const QRectF before = rectBeforeChange_->second;
-        rectBeforeChange_.reset();
-        return before;
-    }
     if (decoration_ && !changing_ && block.isValid()) {
         decoration_->prepare(block);
     }

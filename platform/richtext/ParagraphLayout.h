@@ -1,17 +1,13 @@
 #pragma once
 
-#include <QList>
 #include <QPlainTextDocumentLayout>
 #include <QTextBlock>
-#include <QTextLayout>
 #include <memory>
-#include <optional>
-#include <utility>
 
 namespace quillon {
 
-// What the layout asks of whatever decorates its blocks with formats of their own (the colours
-// of a source).
+// What the layout tells whatever decorates its blocks (the colours of a source) of the blocks it
+// lays out and of the document's changes.
 class BlockDecoration {
 public:
     virtual ~BlockDecoration() = default;
@@ -38,11 +34,6 @@ public:
     BlockDecoration* decoration() const { return decoration_.get(); }
     void setDecoration(std::unique_ptr<BlockDecoration> decoration);
 
-    // Draws the block with `formats` over those of its text, as colours that are no part of
-    // the document: the document counts no change for them.
-    void setAdditionalFormats(const QTextBlock& block,
-                              const QList<QTextLayout::FormatRange>& formats);
-
 protected:
     void documentChanged(int from, int removed, int added) override;
 
@@ -53,11 +44,6 @@ private:
 
     std::unique_ptr<BlockDecoration> decoration_;
     bool changing_ = false; // within documentChanged
-    // A changed block and its rectangle before the change, while the plain layout takes the change.
-    mutable std::optional<std::pair<QTextBlock, QRectF>> rectBeforeChange_;
-    // The block whose formats were just set, which the document reports as changed.
-    int settlingFrom_ = -1;
-    int settlingLength_ = 0;
 };
 
 } // namespace quillon

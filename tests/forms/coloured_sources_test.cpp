@@ -6,19 +6,20 @@
 #include "forms/nov1.h"
 #include "platform/editor/EditorText.h"
 #include "platform/editor/TRichEdit.h"
+#include "support/DrawnColours.h"
 #include "support/ProgramUnderTest.h"
 #include "support/TestFiles.h"
 
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextLayout>
 #include <QTimer>
 
 using quillon::DialogButton;
 using quillon::TRichEdit;
 using quillon::syntax::Language;
 using quillon::syntax::Token;
+using quillon::test::drawnColourOf;
 using quillon::test::fileBytes;
 using quillon::test::ProgramUnderTest;
 using quillon::test::writeBytes;
@@ -32,27 +33,6 @@ namespace entries = quillon::entries;
 QColor tokenColour(Token token) {
     const quillon::syntax::Colour colour = quillon::syntax::colourOf(token);
     return {colour.red, colour.green, colour.blue};
-}
-
-// The colour the editor draws the first `text` in, once it has painted; invalid for the text's
-// own colour.
-QColor shownColourOf(TRichEdit& editor, const QString& text) {
-    editor.viewport()->repaint();
-    QCoreApplication::processEvents();
-    const QTextDocument& document = *editor.document();
-    const qsizetype at =
-        quillon::editorText(document, 0, document.characterCount() - 1, "\n").indexOf(text);
-    if (at < 0) {
-        return QColor(Qt::magenta);
-    }
-    const QTextBlock block = document.findBlock(int(at));
-    const int offset = int(at) - block.position();
-    for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
-        if (offset >= range.start && offset < range.start + range.length) {
-            return range.format.foreground().color();
-        }
-    }
-    return {};
 }
 
 // Types the lines of `text`, separated by CR LF, with Return between them.
@@ -113,7 +93,7 @@ private slots:
         typeLines(Form1->re1->widget(), sourceOfEveryKind);
         QCOMPARE(Form1->re1->SourceLanguage() == language || !Form1->re1->PlainText(), true);
         for (const char* word : {"mov", "begin", "PRINT", "void"}) {
-            QCOMPARE(shownColourOf(*Form1->re1, word),
+            QCOMPARE(drawnColourOf(*Form1->re1, word),
                      QString::fromLatin1(word) == keyword ? tokenColour(Token::Keyword) : QColor());
         }
     }
@@ -124,13 +104,13 @@ private slots:
         clickIcon("Image7");
         QTRY_VERIFY(htm1->isVisible());
         QTest::keyClicks(htm1->re1->widget(), QStringLiteral("<b class=x>"));
-        QCOMPARE(shownColourOf(*htm1->re1, "class"), tokenColour(Token::Attribute));
+        QCOMPARE(drawnColourOf(*htm1->re1, "class"), tokenColour(Token::Attribute));
         htm1->close();
 
         program.dialogs().confirmAnswers.push_back(DialogButton::No);
         clickIcon("Image7");
         QTest::keyClicks(Form1->re1->widget(), QStringLiteral("<i>"));
-        QCOMPARE(shownColourOf(*Form1->re1, "<i>"), tokenColour(Token::Tag));
+        QCOMPARE(drawnColourOf(*Form1->re1, "<i>"), tokenColour(Token::Tag));
     }
 
     // Open's entry names the kind; "All files" leaves it to the file's extension.
@@ -156,7 +136,7 @@ private slots:
         open(program, program.scratch(file), entry);
         QCOMPARE(Form1->windowTitle(), QStringLiteral("Quillon - ") + program.scratch(file));
         for (const char* word : {"mov", "begin", "PRINT", "void"}) {
-            QCOMPARE(shownColourOf(*Form1->re1, word),
+            QCOMPARE(drawnColourOf(*Form1->re1, word),
                      QString::fromLatin1(word) == keyword ? tokenColour(Token::Keyword) : QColor());
         }
     }
@@ -164,28 +144,33 @@ private slots:
     void anHtmlFileIsColouredInTheComposerAndBackInTheMainEditor() {
         ProgramUnderTest program;
         QVERIFY(writeBytes(program.scratch("page.html"), "<p title=\"t\">Hi</p>\r\n"));
-        QTimer::singleShot(0, [] {
-            QTRY_VERIFY(htm1->isVisible());
-            QCOMPARE(shownColourOf(*htm1->re1, "title"), tokenColour(Token::Attribute));
+        // The composer is modal: its colours are read while it is shown, and compared after.
+        QColor inComposer;
+        QTimer::singleShot(0, [&] {
+            (void)QTest::qWaitFor([&] {
+                inComposer = htm1->isVisible() ? drawnColourOf(*htm1->re1, "title") : QColor();
+                return inComposer == tokenColour(Token::Attribute);
+            });
             htm1->close();
         });
         program.dialogs().confirmAnswers.push_back(DialogButton::Yes);
         open(program, program.scratch("page.html"), entries::html);
-        QCOMPARE(shownColourOf(*Form1->re1, "\"t\""), tokenColour(Token::String));
+        QCOMPARE(inComposer, tokenColour(Token::Attribute));
+        QCOMPARE(drawnColourOf(*Form1->re1, "\"t\""), tokenColour(Token::String));
     }
 
     // Save As names the kind anew, from its entry or, with "All files", from the name.
     void saveAsColoursByItsEntry() {
         ProgramUnderTest program;
         typeLines(Form1->re1->widget(), sourceOfEveryKind);
-        QCOMPARE(shownColourOf(*Form1->re1, "void"), QColor());
+        QCOMPARE(drawnColourOf(*Form1->re1, "void"), QColor());
         saveAs(program, program.scratch("a"), entries::c);
-        QCOMPARE(shownColourOf(*Form1->re1, "void"), tokenColour(Token::Keyword));
+        QCOMPARE(drawnColourOf(*Form1->re1, "void"), tokenColour(Token::Keyword));
         saveAs(program, program.scratch("b.pas"), entries::allFiles);
-        QCOMPARE(shownColourOf(*Form1->re1, "void"), QColor());
-        QCOMPARE(shownColourOf(*Form1->re1, "begin"), tokenColour(Token::Keyword));
+        QCOMPARE(drawnColourOf(*Form1->re1, "void"), QColor());
+        QCOMPARE(drawnColourOf(*Form1->re1, "begin"), tokenColour(Token::Keyword));
         saveAs(program, program.scratch("c"), entries::text);
-        QCOMPARE(shownColourOf(*Form1->re1, "begin"), QColor());
+        QCOMPARE(drawnColourOf(*Form1->re1, "begin"), QColor());
     }
 
     // Colours change nothing but the colours: the saved bytes, the Save and Undo items, the
@@ -211,7 +196,7 @@ private slots:
                       QStringLiteral("/* a */ int main(void) {\r\n  return 0; // x\r\n}"));
             QTest::keyClick(Form1->re1->widget(), Qt::Key_Z, Qt::ControlModifier);
             QTest::keyClicks(Form1->re1->widget(), QStringLiteral("\"s\";"));
-            QCOMPARE(shownColourOf(*Form1->re1, "int"),
+            QCOMPARE(drawnColourOf(*Form1->re1, "int"),
                      coloured ? tokenColour(Token::Keyword) : QColor());
             saveAs(program, program.scratch("out"), entries::c);
             seen[coloured] = {fileBytes(program.scratch("out.c")),
@@ -236,11 +221,11 @@ private slots:
         ProgramUnderTest program;
         clickIcon("Image6");
         QTest::keyClicks(Form1->re1->widget(), QStringLiteral("int x;"));
-        QCOMPARE(shownColourOf(*Form1->re1, "int"), tokenColour(Token::Keyword));
+        QCOMPARE(drawnColourOf(*Form1->re1, "int"), tokenColour(Token::Keyword));
         Form1->SetSaveMode(quillon::SaveMode::Rich);
-        QCOMPARE(shownColourOf(*Form1->re1, "int"), QColor());
+        QCOMPARE(drawnColourOf(*Form1->re1, "int"), QColor());
         Form1->SetSaveMode(quillon::SaveMode::Plain);
-        QCOMPARE(shownColourOf(*Form1->re1, "int"), tokenColour(Token::Keyword));
+        QCOMPARE(drawnColourOf(*Form1->re1, "int"), tokenColour(Token::Keyword));
     }
 };
 

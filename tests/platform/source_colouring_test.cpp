@@ -1,18 +1,24 @@
 #include "core/syntax/Colouring.h"
 #include "core/syntax/TokenColours.h"
 #include "platform/editor/EditorText.h"
+#include "platform/editor/SourceColouring.h"
 #include "platform/editor/TRichEdit.h"
 #include "platform/richtext/ParagraphLayout.h"
+#include "support/DrawnColours.h"
 #include "support/ShownEditor.h"
 
+#include <QImage>
+#include <QPalette>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextLayout>
+#include <algorithm>
+#include <cstdint>
 
 using quillon::TRichEdit;
+using quillon::test::drawnColourOf;
 using quillon::syntax::Language;
 using quillon::syntax::Token;
 
@@ -31,14 +37,20 @@ void paint(TRichEdit& editor) {
     QCoreApplication::processEvents();
 }
 
-// The colour the editor draws the character at `position` in, or an invalid colour when it is
-// drawn in the text's own.
-QColor colourAt(const QTextDocument& document, int position) {
+bool coloured(QTextDocument& document, const QTextBlock& block) {
+    return quillon::SourceColouring::of(document)->coloursOf(block) != nullptr;
+}
+
+// The colour the editor draws the character at `position` in, as its block was coloured when
+// last laid out or shown, or an invalid colour when it is drawn in the text's own.
+QColor colourAt(QTextDocument& document, int position) {
     const QTextBlock block = document.findBlock(position);
-    const int offset = position - block.position();
-    for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
-        if (offset >= range.start && offset < range.start + range.length) {
-            return range.format.foreground().color();
+    const auto offset = std::uint32_t(position - block.position());
+    if (const auto* spans = quillon::SourceColouring::of(document)->coloursOf(block)) {
+        for (const quillon::syntax::Span& span : *spans) {
+            if (offset >= span.start && offset < span.start + span.length) {
+                return tokenColour(span.token);
+            }
         }
     }
     return {};
@@ -57,6 +69,34 @@ QColor colourOfText(const TRichEdit& editor, const QString& text, int occurrence
         return QColor(Qt::magenta); // no such text: fails every comparison below
     }
     return colourAt(document, int(at));
+}
+
+// The view as it is painted now.
+QImage shownImage(TRichEdit& editor) {
+    editor.viewport()->repaint();
+    QCoreApplication::processEvents();
+    return editor.viewport()->grab().toImage();
+}
+
+// The view's rectangle of the characters from `from` to `to` on one line.
+QRect textArea(TRichEdit& editor, int from, int to) {
+    QTextCursor start(editor.document());
+    start.setPosition(from);
+    QTextCursor end(editor.document());
+    end.setPosition(to);
+    return QRect(editor.cursorRect(start).topLeft(), editor.cursorRect(end).bottomLeft());
+}
+
+// Whether anything darker than the background is drawn in `area`.
+bool inked(const QImage& shown, const QRect& area) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (qGray(shown.pixel(x, y)) < 128) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 struct Expected {
@@ -190,9 +230,9 @@ private slots:
         editor_->SetText(text + QStringLiteral("--> <b>bold</b>"));
         editor_->SetSourceLanguage(Language::Html);
         paint(*editor_);
-        const QTextDocument& document = *editor_->document();
+        QTextDocument& document = *editor_->document();
         QCOMPARE(colourOfText(*editor_, "<p>line 1<"), tokenColour(Token::Comment));
-        QVERIFY(document.findBlockByNumber(2000).layout()->formats().isEmpty());
+        QVERIFY(!coloured(document, document.findBlockByNumber(2000)));
         QCOMPARE(document.findBlockByNumber(2000).userState(), -1);
 
         editor_->moveCursor(QTextCursor::End);
@@ -200,7 +240,7 @@ private slots:
         QCOMPARE(colourOfText(*editor_, "<p>line 2999<"), tokenColour(Token::Tag));
         QTRY_COMPARE(colourOfText(*editor_, "<p>line 2999<"), tokenColour(Token::Comment));
         QCOMPARE(colourOfText(*editor_, "<b>"), tokenColour(Token::Tag));
-        QVERIFY(document.findBlockByNumber(1500).layout()->formats().isEmpty());
+        QVERIFY(!coloured(document, document.findBlockByNumber(1500)));
     }
 
     // An edit colours its own line again, and the lines after it as far as its change of state
@@ -291,6 +331,54 @@ private slots:
             plainEditor.Undo();
             QCOMPARE(editor_->Text(), plainEditor.Text());
         }
+    }
+
+    // The view draws each character once, in its colour; a selection in the selection's
+    // colours; the caret as in any editor.
+    void theViewDrawsTheTextInItsColours() {
+        editor_->SetText(QStringLiteral("int main; // note\r\nreturn \"s\";\r\n"));
+        editor_->SetSourceLanguage(Language::C);
+        QCOMPARE(drawnColourOf(*editor_, "int"), tokenColour(Token::Keyword));
+        QCOMPARE(drawnColourOf(*editor_, "main"), QColor());
+        QCOMPARE(drawnColourOf(*editor_, "// note"), tokenColour(Token::Comment));
+        QCOMPARE(drawnColourOf(*editor_, "\"s\""), tokenColour(Token::String));
+
+        // "main; //" selected: drawn light on the highlight, not overdrawn in dark ink.
+        QTextCursor selection(editor_->document());
+        selection.setPosition(4);
+        selection.setPosition(12, QTextCursor::KeepAnchor);
+        editor_->setTextCursor(selection);
+        const QImage shown = shownImage(*editor_);
+        // Less the caret at its end.
+        const QRect selected = textArea(*editor_, 4, 12).adjusted(0, 0, -3, 0);
+        const QPalette palette = editor_->widget()->palette();
+        const int highlight = qGray(palette.color(QPalette::Highlight).rgb());
+        int darkest = 255;
+        int highlighted = 0;
+        for (int y = selected.top(); y <= selected.bottom(); ++y) {
+            for (int x = selected.left(); x <= selected.right(); ++x) {
+                const QRgb pixel = shown.pixel(x, y);
+                darkest = std::min(darkest, qGray(pixel));
+                highlighted += pixel == palette.color(QPalette::Highlight).rgb() ? 1 : 0;
+            }
+        }
+        QVERIFY(highlighted > 0);
+        QVERIFY2(darkest >= highlight / 2, qPrintable(QString::number(darkest)));
+        QCOMPARE(drawnColourOf(*editor_, "int"), tokenColour(Token::Keyword));
+        QCOMPARE(drawnColourOf(*editor_, "note"), tokenColour(Token::Comment));
+
+        // The caret, after the text, where nothing else is drawn.
+        QTextCursor end(editor_->document());
+        end.movePosition(QTextCursor::End);
+        editor_->setTextCursor(end);
+        editor_->widget()->activateWindow();
+        editor_->widget()->setFocus();
+        const QRect caret = editor_->cursorRect();
+        QTRY_VERIFY(inked(shownImage(*editor_), caret));
+
+        editor_->SetSourceLanguage(Language::None);
+        QCOMPARE(drawnColourOf(*editor_, "int"), QColor());
+        QCOMPARE(drawnColourOf(*editor_, "// note"), QColor());
     }
 
     void richModeAndNoLanguageTakeTheColoursAway() {
