@@ -448,7 +448,11 @@ std::optional<QPointF> cellPlaceShownAt(QPlainTextEdit& editor, int anchor,
     if (!topLeft || place.row >= view->rowCount() || place.cell >= view->cellCount(place.row)) {
         return std::nullopt;
     }
-    return *topLeft + view->caretRect(place).center();
+    const QRectF caret = view->caretRect(place);
+    if (caret.isNull()) {
+        return std::nullopt;
+    }
+    return *topLeft + caret.center();
 }
 
 } // namespace quillon
