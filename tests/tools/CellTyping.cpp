@@ -78,17 +78,13 @@ struct CellIndex {
     std::size_t cell = 0;
 };
 
-std::variant<TypedCell, NoCell> typeInto(TRichEdit& editor, QPlainTextEdit& plain,
-                                         const QString& word, const std::vector<Anchor>& tables,
-                                         const CellIndex& at) {
+// Clicks at `point`, the end of the cell's text, and types `word`.
+std::variant<TypedCell, NoCell> typeAt(TRichEdit& editor, QPlainTextEdit& plain,
+                                       const QString& word, const std::vector<Anchor>& tables,
+                                       const CellIndex& at, const QPointF& point) {
     const auto& [t, r, c] = at;
     const QString before = QString::fromStdString(tables[t].table->table[r].cells[c].text);
-    const std::optional<QPointF> point =
-        bringIntoView(editor, plain, tables[t].position, CellPlace{r, c, int(before.size())});
-    if (!point) {
-        return NoCell{QStringLiteral("the cell is not shown"), true};
-    }
-    QTest::mouseClick(plain.viewport(), Qt::LeftButton, {}, point->toPoint());
+    QTest::mouseClick(plain.viewport(), Qt::LeftButton, {}, point.toPoint());
     QTest::keyClicks(editor.widget(), word);
     const std::vector<Anchor> after = tablesOf(*editor.document());
     if (after.size() != tables.size() || r >= after[t].table->table.size() ||
@@ -107,7 +103,9 @@ std::variant<TypedCell, NoCell> typeIntoFirstCell(TRichEdit& editor, const QStri
     if (tables.empty()) {
         return NoCell{QStringLiteral("no table"), false};
     }
-    // A cell that holds text first; in tables of empty cells alone, an empty one.
+    // A cell that holds text first; in tables of empty cells alone, an empty one. A cell that is
+    // not drawn (one past the row's definitions) is passed over.
+    bool unshown = false;
     for (const bool needText : {true, false}) {
         for (std::size_t t = 0; t < tables.size(); ++t) {
             const Island& table = *tables[t].table;
@@ -118,12 +116,21 @@ std::variant<TypedCell, NoCell> typeIntoFirstCell(TRichEdit& editor, const QStri
                         !withCellText(table, r, c, text + word.toStdString())) {
                         continue;
                     }
-                    return typeInto(editor, *plain, word, tables, {t, r, c});
+                    const CellPlace end{r, c, int(QString::fromStdString(text).size())};
+                    const std::optional<QPointF> point =
+                        bringIntoView(editor, *plain, tables[t].position, end);
+                    if (!point) {
+                        unshown = true;
+                        continue;
+                    }
+                    return typeAt(editor, *plain, word, tables, {t, r, c}, *point);
                 }
             }
         }
     }
-    return NoCell{QStringLiteral("no cell the editor edits"), true};
+    return NoCell{unshown ? QStringLiteral("no cell the editor edits is shown")
+                          : QStringLiteral("no cell the editor edits"),
+                  true};
 }
 
 } // namespace quillon::tools
