@@ -156,6 +156,33 @@ void rebuildCell(TableCell& cell, const std::vector<Piece>& pieces,
     close(formatOf == none ? oldParagraphs.size() - 1 : formatOf);
 }
 
+// Whether `offset` of a table's RTF stands in a list label's group ({\listtext ...}, {\pntext
+// ...}): text there is the label, which readers that number lists themselves skip.
+bool inListLabel(std::string_view rtf, std::size_t offset) {
+    std::size_t closed = 0;
+    for (std::size_t i = std::min(offset, rtf.size()); i-- > 0;) {
+        if (rtf[i] != '{' && rtf[i] != '}') {
+            continue;
+        }
+        std::size_t backslashes = 0;
+        while (backslashes < i && rtf[i - 1 - backslashes] == '\\') {
+            ++backslashes;
+        }
+        if (backslashes % 2 == 1) {
+            continue; // an escaped brace is text
+        }
+        if (rtf[i] == '}') {
+            ++closed;
+        } else if (closed > 0) {
+            --closed;
+        } else {
+            const std::string_view group = rtf.substr(i + 1);
+            return group.starts_with("\\listtext") || group.starts_with("\\pntext");
+        }
+    }
+    return false;
+}
+
 // Backs off to the start of the character `index` stands in.
 std::size_t characterStart(std::string_view a, std::string_view b, std::size_t index) {
     const auto within = [&](std::string_view text) {
@@ -235,19 +262,45 @@ std::optional<Island> withCellText(const Island& table, std::size_t row, std::si
            isUtf8Continuation(static_cast<unsigned char>(oldText[oldText.size() - tail]))) {
         --tail;
     }
-    const std::size_t removedEnd = oldText.size() - tail;
-    const std::string_view inserted = text.substr(head, text.size() - tail - head);
+    std::size_t removedEnd = oldText.size() - tail;
+    std::string_view inserted = text.substr(head, text.size() - tail - head);
 
-    // The first run whose text reaches the change (the one before it where two meet), and the
-    // last piece the removed text reaches into.
-    std::size_t first = none;
-    for (std::size_t i = 0; i < pieces.size() && first == none; ++i) {
-        if (!pieces[i].mark && starts[i] <= head && head <= starts[i] + pieces[i].text.size()) {
-            first = i;
+    // The first run whose text reaches the change (the one before it where two meet), but a list
+    // label's only where no other run does: what is written into a label is lost to readers that
+    // number lists themselves.
+    const auto isLabel = [&](std::size_t i) {
+        return inListLabel(table.rtf, pieces[i].bytes.begin);
+    };
+    const auto runAt = [&](std::size_t at) {
+        std::size_t label = none;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            if (!pieces[i].mark && starts[i] <= at && at <= starts[i] + pieces[i].text.size()) {
+                if (!isLabel(i)) {
+                    return i;
+                }
+                label = std::min(label, i);
+            }
         }
-    }
+        return label;
+    };
+    std::size_t first = runAt(head);
     if (first == none) {
         return std::nullopt;
+    }
+    // Text put in at a label may stand earlier where the same text results, over characters equal
+    // to its end (a paragraph break typed at the start of a list item's paragraph reads the same
+    // as one at the end of the paragraph before): there it goes into a run of text.
+    for (std::size_t at = head; removedEnd == head && isLabel(first) && at > 0 &&
+                                oldText[at - 1] == text[at - 1 + inserted.size()];) {
+        --at;
+        const std::size_t run = runAt(at);
+        if (!isUtf8Continuation(static_cast<unsigned char>(oldText[at])) && run != none &&
+            !isLabel(run)) {
+            head = at;
+            removedEnd = at;
+            inserted = text.substr(at, inserted.size());
+            first = run;
+        }
     }
     std::size_t last = first;
     if (removedEnd > head) {

@@ -47,6 +47,28 @@ std::shared_ptr<const TableView> viewAt(QTextDocument& document, int position,
                        document.documentLayout()->paintDevice());
 }
 
+// Where the table whose anchor is at `position` is drawn, in `editor`'s viewport.
+std::optional<QPointF> tableTopLeft(QPlainTextEdit& editor, int position, const TableView& view) {
+    QTextDocument& document = *editor.document();
+    const QTextBlock block = document.findBlock(position);
+    const QTextLayout* layout = block.layout();
+    if (layout == nullptr) {
+        return std::nullopt;
+    }
+    const QTextLine line = layout->lineForTextPosition(position - block.position());
+    if (!line.isValid()) {
+        return std::nullopt;
+    }
+    QTextCursor at(&document);
+    at.setPosition(position);
+    const QRect caret = editor.cursorRect(at);
+    const int inBlock = position - block.position();
+    const double width = line.cursorToX(inBlock + 1) - line.cursorToX(inBlock);
+    const QSizeF size = tableObjectSize(view, width);
+    return QPointF(caret.left() + tableLeft(view, width),
+                   caret.top() + line.ascent() - size.height());
+}
+
 // The next place to the left or right of a character; a surrogate pair is one character.
 int stepped(const QString& text, int position, int step) {
     position = std::clamp(position + step, 0, int(text.size()));
@@ -151,7 +173,7 @@ private:
                 continue;
             }
             const std::shared_ptr<const TableView> view = viewAt(document, position, table);
-            const std::optional<QPointF> topLeft = tableTopLeft(position, *view);
+            const std::optional<QPointF> topLeft = tableTopLeft(editor_, position, *view);
             if (!topLeft) {
                 continue;
             }
@@ -161,28 +183,6 @@ private:
             }
         }
         return false;
-    }
-
-    // Where the table whose anchor is at `position` is drawn, in the viewport.
-    std::optional<QPointF> tableTopLeft(int position, const TableView& view) const {
-        QTextDocument& document = *editor_.document();
-        const QTextBlock block = document.findBlock(position);
-        const QTextLayout* layout = block.layout();
-        if (layout == nullptr) {
-            return std::nullopt;
-        }
-        const QTextLine line = layout->lineForTextPosition(position - block.position());
-        if (!line.isValid()) {
-            return std::nullopt;
-        }
-        QTextCursor at(&document);
-        at.setPosition(position);
-        const QRect caret = editor_.cursorRect(at);
-        const int inBlock = position - block.position();
-        const double width = line.cursorToX(inBlock + 1) - line.cursorToX(inBlock);
-        const QSizeF size = tableObjectSize(view, width);
-        return QPointF(caret.left() + tableLeft(view, width),
-                       caret.top() + line.ascent() - size.height());
     }
 
     void start(int anchor, const CellPlace& place) {
@@ -434,6 +434,25 @@ void editTableCellsIn(QPlainTextEdit& editor) {
 bool insertIntoEditedCell(QPlainTextEdit& editor, const QString& text) {
     TableCellEditor* cells = cellEditorOf(editor);
     return cells != nullptr && cells->insert(text);
+}
+
+std::optional<QPointF> cellPlaceShownAt(QPlainTextEdit& editor, int anchor,
+                                        const CellPlace& place) {
+    QTextDocument& document = *editor.document();
+    const std::shared_ptr<const Island> table = tableAt(document, anchor);
+    if (!table) {
+        return std::nullopt;
+    }
+    const std::shared_ptr<const TableView> view = viewAt(document, anchor, table);
+    const std::optional<QPointF> topLeft = tableTopLeft(editor, anchor, *view);
+    if (!topLeft || place.row >= view->rowCount() || place.cell >= view->cellCount(place.row)) {
+        return std::nullopt;
+    }
+    const QRectF caret = view->caretRect(place);
+    if (caret.isNull()) {
+        return std::nullopt;
+    }
+    return *topLeft + caret.center();
 }
 
 } // namespace quillon

@@ -163,6 +163,42 @@ TEST(RtfTableCellEdit, SplitsAndJoinsParagraphsWithinTheCell) {
     EXPECT_FALSE(withCellText(before, 0, 3, "no such cell"));
 }
 
+// The labels of a list's items in a cell ({\listtext ...}) are text the editor shows, which
+// readers that number lists themselves skip: text typed next to a label goes into the item's text.
+TEST(RtfTableCellEdit, KeepsTypedTextOutOfListLabels) {
+    const std::string start = std::string(header);
+    const std::string_view list = "\\trowd\\cellx4000\n"
+                                  "\\pard\\intbl{\\listtext 1.\\tab}\\ls1 one\\par"
+                                  "{\\listtext 2.\\tab}\\ls1 two\\cell\\row\n";
+    const Island before = readBack(start, list, after);
+    ASSERT_EQ(before.table[0].cells[0].text, "1.\tone\n2.\ttwo");
+    const auto labels = [](const std::string& rtf) {
+        std::vector<std::string> found;
+        for (std::size_t at = rtf.find("{\\listtext"); at != std::string::npos;
+             at = rtf.find("{\\listtext", at + 1)) {
+            found.push_back(rtf.substr(at, rtf.find('}', at) - at));
+        }
+        return found;
+    };
+    // Each edit as the editor makes it, key by key, from the cell's text before.
+    const std::vector<std::vector<std::string>> edits = {
+        {"1.\tone\n\n2.\ttwo", "1.\tone\nZq\n2.\ttwo"}, // Enter at the end of "one", then a word
+        {"1.\tone\n2.\tZtwo"},                          // typed before "two"
+        {"1.\tone\n2.\t\ntwo"},                         // Enter before "two"
+    };
+    for (const std::vector<std::string>& steps : edits) {
+        SCOPED_TRACE(steps.back());
+        Island edited = before;
+        for (const std::string& text : steps) {
+            const std::optional<Island> next = withCellText(edited, 0, 0, text);
+            ASSERT_TRUE(next);
+            expectSoundEdit(edited, *next, 0, 0, start, after);
+            edited = *next;
+        }
+        EXPECT_EQ(labels(edited.rtf), labels(before.rtf));
+    }
+}
+
 // A word typed at the end of each cell and in the middle of it, in every table of the corpus and
 // of the project's documents: only that cell's text changes when the document is read again.
 TEST(RtfTableCellEdit, KeepsEveryOtherCellOfRealTables) {

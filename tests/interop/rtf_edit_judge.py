@@ -5,16 +5,23 @@ rtf-judge (text; structure from LibreOffice's ODT; pages drawn from its PDF):
 
   end     "Zq" typed at the end: the text is the original's with "Zq" at its end, the structure the
           same but for one more paragraph, and every page but the last drawn the same;
-  middle  a letter in the middle typed over itself: text, structure and every page the same.
+  middle  a letter in the middle typed over itself: text, structure and every page the same;
+  cell    "Zq" typed at the end of a table cell's text: that cell's text alone changes, as
+          rtf_cell_edit_rule.py says. A document with no table is not judged, and named.
 
-Usage: rtf_edit_judge.py RTF_JUDGE WORK NAME ORIGINAL END_COPY MIDDLE_COPY [...]
-Prints one line per edit that fails and a summary; exits 0 only when all pass.
+Usage: rtf_edit_judge.py RTF_JUDGE WORK NAME ORIGINAL END_COPY MIDDLE_COPY CELL_COPY [...]
+A copy named "-" is an edit not made. Beside a cell copy, CELL_COPY.cell is rich_resave's report
+of the cell it typed into. Prints one line per edit that fails and a summary; exits 0 only when
+all pass.
 """
+import json
 import os
 import re
 import shutil
 import sys
 import types
+
+from rtf_cell_edit_rule import compare_cell
 
 # Edits that cannot be made or judged, and why. A letter is typed over only where it follows a
 # letter of its own run, written left to right (tests/tools/rich_resave.cpp), so that the typed one
@@ -46,12 +53,12 @@ def load_judge(path):
 def main():
     judge_path, work = sys.argv[1], sys.argv[2]
     rest = sys.argv[3:]
-    documents = [rest[i:i + 4] for i in range(0, len(rest), 4)]
+    documents = [rest[i:i + 5] for i in range(0, len(rest), 5)]
     judge = load_judge(judge_path)
     lo = judge.LO(work, judge.time.monotonic() + 3600)
     source = os.path.join(work, "doc")
     os.makedirs(source, exist_ok=True)
-    sides = ("orig", "end", "middle")
+    sides = ("orig", "end", "middle", "cell")
     out = {side: {} for side in sides}
     for number, side in enumerate(sides):
         # Each side is read from the same path, so that FILENAME fields and relative links agree.
@@ -78,22 +85,30 @@ def main():
             out[side][name] = {kind: found.get(path) if path else None for kind, found in
                                (("txt", texts), ("odt", odts), ("pdf", pdfs))}
 
-    failures, passed, judged = [], 0, 0
+    failures, passed, judged, without_table = [], 0, 0, []
     pages_folder = os.path.join(work, "png")
     os.makedirs(pages_folder, exist_ok=True)
     for name, *copies in documents:
         before = out["orig"][name]
-        for edit in ("end", "middle"):
+        for edit in sides[1:]:
+            copy = copies[sides.index(edit)]
+            if copy == "-":
+                continue
             after = out[edit][name]
             why = []
-            if not os.path.exists(copies[sides.index(edit)]):
-                why.append("the editor saved no copy")
+            report = cell_report(copy) if edit == "cell" else {}
+            if "skipped" in report:
+                without_table.append(name)
+                continue
+            if not os.path.exists(copy):
+                why.append("the editor saved no copy" +
+                           (": " + report["failed"] if "failed" in report else ""))
             elif not all(before.values()):
                 why.append("LibreOffice made nothing of the original")
             elif not all(after.values()):
                 why.append("LibreOffice could not read the saved copy")
             else:
-                why += compare(judge, name, edit, before, after, pages_folder)
+                why += compare(judge, name, edit, before, after, pages_folder, report)
             if (name, edit) in EXCLUDED:
                 if not why:
                     failures.append("%s (%s): excluded, but judged as it should be: remove it "
@@ -106,12 +121,27 @@ def main():
                 passed += 1
     print("%d of %d edits LibreOffice judges as they should be (%d excluded)"
           % (passed, judged, sum(1 for key in EXCLUDED if key[0] in [d[0] for d in documents])))
+    if without_table:
+        print("No table to type into, not judged: " + ", ".join(without_table))
     for line in failures:
         print("FAIL:", line)
     return 1 if failures else 0
 
 
-def compare(judge, name, edit, before, after, pages_folder):
+def cell_report(copy):
+    """rich_resave's report of the cell it typed into; empty when it wrote none."""
+    try:
+        with open(copy + ".cell", encoding="utf-8") as report:
+            return json.load(report)
+    except (OSError, ValueError):
+        return {}
+
+
+def compare(judge, name, edit, before, after, pages_folder, report):
+    if edit == "cell":
+        return compare_cell(judge, report, before, after,
+                            judge.pages(before["pdf"], os.path.join(pages_folder, name + ".orig"), 120),
+                            judge.pages(after["pdf"], os.path.join(pages_folder, name + ".cell"), 120))
     why = []
     text_before = judge.squash(open(before["txt"], encoding="utf-8-sig", errors="replace").read())
     text_after = judge.squash(open(after["txt"], encoding="utf-8-sig", errors="replace").read())

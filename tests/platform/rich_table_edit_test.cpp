@@ -6,11 +6,14 @@
 #include "core/rtf/RtfReader.h"
 #include "platform/editor/TRichEdit.h"
 #include "platform/richtext/RichFormats.h"
+#include "platform/richtext/TableCellEditing.h"
+#include "platform/richtext/TableDrawing.h"
 #include "support/TestFiles.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -167,6 +170,30 @@ private slots:
         QVERIFY(document);
         QCOMPARE(cellTextsOf(onlyTable(*document)),
                  (QStringList{"Name", "Port {80}\nand 443 {80}\nand 443", "ssh", "22"}));
+    }
+
+    // Where the editor says a place of a cell is shown, a click puts the caret at that place.
+    void aClickWhereACellPlaceIsShownPutsTheCaretThere() {
+        auto* plain = qobject_cast<QPlainTextEdit*>(editor->widget());
+        QVERIFY(plain != nullptr);
+        const int anchor = tableAnchor();
+        QStringList cells{"Name", "Port", "ssh", "22"};
+        // A letter of its own at each place, so that a click that lands elsewhere shows.
+        for (std::size_t cell = 0; cell < 4; ++cell) {
+            for (const auto& [position, letter] : {std::pair{0, u'a'}, {2, u'b'}, {4, u'c'}}) {
+                const std::optional<QPointF> point =
+                    cellPlaceShownAt(*plain, anchor, CellPlace{cell / 2, cell % 2, position});
+                QVERIFY(point);
+                QTest::mouseClick(viewport(), Qt::LeftButton, {}, point->toPoint());
+                QTest::keyClicks(editor->widget(), QString(QChar(letter)));
+                cells[int(cell)].insert(position, QChar(letter));
+            }
+        }
+        QVERIFY(!cellPlaceShownAt(*plain, anchor, CellPlace{2, 0, 0}));
+        QVERIFY(!cellPlaceShownAt(*plain, anchor - 1, CellPlace{0, 0, 0}));
+        const auto document = readRtf(save().toStdString());
+        QVERIFY(document);
+        QCOMPARE(cellTextsOf(onlyTable(*document)), cells);
     }
 
     void arrowsMoveFromCellToCellAndOutOfTheTable() {

@@ -1,12 +1,20 @@
 // Opens each RTF file in the editor's rich mode and saves it, as a person would with Open and Save:
-//   rich_resave [--edit end|middle] IN OUT [IN OUT ...]
+//   rich_resave [--edit end|middle|cell] IN OUT [IN OUT ...]
 // Unchanged, or after one edit made with real keys: "end" types "Zq" at the end of the document
 // (Ctrl+End), "middle" types a letter in the middle of the document over itself (Shift+Right,
-// then the letter). Exits non-zero when a file cannot be read or written, or has no letter to
-// type over.
+// then the letter), "cell" clicks at the end of the text of the first table cell the editor
+// edits and types "Zq" there. For "cell", OUT.cell says which cell it was, as JSON: the table,
+// row and cell counted from 0 and the cell's text before and after; or why there was none
+// ("skipped" with no table, "failed" else), and then no OUT is written. Exits non-zero when a
+// file cannot be read or written, has no letter to type over, or has a table but no cell to type
+// into.
+#include "CellTyping.h"
 #include "platform/editor/TRichEdit.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QTest>
 #include <QTextBlock>
@@ -14,6 +22,7 @@
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <variant>
 
 namespace {
 
@@ -44,6 +53,40 @@ std::optional<int> middleLetter(const QTextDocument& document) {
         }
     }
     return std::nullopt;
+}
+
+bool writeJson(const QString& name, const QJsonObject& object) {
+    QFile file(name);
+    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(object).toJson()) >= 0 &&
+           file.flush();
+}
+
+enum class CellTyping { typed, skipped, failed };
+
+// Types "Zq" into a cell and says which in `report`.
+CellTyping typeIntoCell(quillon::TRichEdit& editor, const char* in, const QString& report) {
+    const QString word = QStringLiteral("Zq");
+    const auto typed = quillon::tools::typeIntoFirstCell(editor, word);
+    if (const auto* none = std::get_if<quillon::tools::NoCell>(&typed)) {
+        writeJson(report, {{none->hasTable ? "failed" : "skipped", none->why}});
+        if (!none->hasTable) {
+            return CellTyping::skipped;
+        }
+        std::fprintf(stderr, "%s: %s\n", in, qPrintable(none->why));
+        return CellTyping::failed;
+    }
+    const auto& cell = std::get<quillon::tools::TypedCell>(typed);
+    QJsonObject object{{"table", cell.table},
+                       {"row", cell.row},
+                       {"cell", cell.cell},
+                       {"before", cell.before},
+                       {"after", cell.after}};
+    if (cell.after != cell.before + word) {
+        object.insert("failed", QStringLiteral("the word was not typed at the end of the cell"));
+        std::fprintf(stderr, "%s: the cell holds %s\n", in, qPrintable(cell.after));
+    }
+    return writeJson(report, object) && !object.contains("failed") ? CellTyping::typed
+                                                                   : CellTyping::failed;
 }
 
 bool edit(quillon::TRichEdit& editor, const char* how) {
@@ -83,8 +126,9 @@ int main(int argc, char** argv) {
         first = 3;
     }
     if (argc - first < 2 || (argc - first) % 2 != 0 ||
-        (how != nullptr && std::strcmp(how, "end") != 0 && std::strcmp(how, "middle") != 0)) {
-        std::fprintf(stderr, "usage: rich_resave [--edit end|middle] IN OUT [IN OUT ...]\n");
+        (how != nullptr && std::strcmp(how, "end") != 0 && std::strcmp(how, "middle") != 0 &&
+         std::strcmp(how, "cell") != 0)) {
+        std::fprintf(stderr, "usage: rich_resave [--edit end|middle|cell] IN OUT [IN OUT ...]\n");
         return 2;
     }
     int status = 0;
@@ -98,7 +142,16 @@ int main(int argc, char** argv) {
                 continue;
             }
             editor.widget()->show();
-            if (how != nullptr && !edit(editor, how)) {
+            if (how != nullptr && std::strcmp(how, "cell") == 0) {
+                const QString out = QString::fromLocal8Bit(argv[i + 1]);
+                QFile::remove(out);
+                const CellTyping typed =
+                    typeIntoCell(editor, argv[i], out + QStringLiteral(".cell"));
+                if (typed != CellTyping::typed) {
+                    status = typed == CellTyping::failed ? 1 : status;
+                    continue;
+                }
+            } else if (how != nullptr && !edit(editor, how)) {
                 std::fprintf(stderr, "%s: no letter to type over\n", argv[i]);
                 status = 1;
                 continue;
