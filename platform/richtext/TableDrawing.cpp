@@ -12,6 +12,8 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace quillon {
 
@@ -57,6 +59,10 @@ struct TableView::Cell {
     std::vector<int> starts; // where each paragraph starts in `text`
     std::optional<QColor> shading;
     std::array<std::optional<QColor>, 4> borders;
+    bool mergedWithPrevious = false;
+    bool mergedWithAbove = false;
+    // The cell that spans this one, which shows nothing of its own.
+    std::optional<std::pair<std::size_t, std::size_t>> spannedBy;
 };
 
 struct TableView::Row {
@@ -108,6 +114,8 @@ TableView::TableView(const Island& table, const ColorTable& colors, const QFont&
                 if (look.cells[c].shading) {
                     cell.shading = colorOf(*look.cells[c].shading);
                 }
+                cell.mergedWithPrevious = look.cells[c].mergedWithPrevious;
+                cell.mergedWithAbove = look.cells[c].mergedWithAbove;
                 for (std::size_t side = 0; side < 4; ++side) {
                     if (look.cells[c].borders[side]) {
                         cell.borders[side] = colorOf(*look.cells[c].borders[side]);
@@ -173,6 +181,36 @@ TableView::TableView(const Island& table, const ColorTable& colors, const QFont&
         top += row.height;
     }
     size_ = QSizeF(width, std::max(top, smallestCell));
+    spanMergedCells();
+}
+
+void TableView::spanMergedCells() {
+    const auto spanning = [&](std::size_t r, std::size_t c) {
+        return rows_[r].cells[c].spannedBy.value_or(std::pair{r, c});
+    };
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+        for (std::size_t c = 0; c < rows_[r].cells.size(); ++c) {
+            Cell& cell = rows_[r].cells[c];
+            std::optional<std::pair<std::size_t, std::size_t>> by;
+            if (cell.mergedWithPrevious && c > 0) {
+                by = spanning(r, c - 1);
+            } else if (cell.mergedWithAbove && r > 0) {
+                // The cell above that starts where this one does.
+                const std::vector<Cell>& above = rows_[r - 1].cells;
+                for (std::size_t a = 0; a < above.size(); ++a) {
+                    if (std::abs(above[a].rect.left() - cell.rect.left()) < 1) {
+                        by = spanning(r - 1, a);
+                        break;
+                    }
+                }
+            }
+            if (by) {
+                Cell& spans = rows_[by->first].cells[by->second];
+                spans.rect = spans.rect.united(cell.rect);
+                cell.spannedBy = by;
+            }
+        }
+    }
 }
 
 TableView::~TableView() = default;
@@ -203,6 +241,9 @@ void TableView::draw(QPainter& painter, const QPointF& topLeft,
     painter.translate(topLeft);
     for (const Row& row : rows_) {
         for (const Cell& cell : row.cells) {
+            if (cell.spannedBy) {
+                continue;
+            }
             if (cell.shading) {
                 painter.fillRect(cell.rect, *cell.shading);
             }
@@ -284,10 +325,12 @@ std::optional<CellPlace> TableView::placeAt(const QPointF& point) const {
             continue;
         }
         for (std::size_t c = 0; c < row.cells.size(); ++c) {
-            const Cell& cell = row.cells[c];
-            if (point.x() < cell.rect.left() || point.x() >= cell.rect.right()) {
+            if (point.x() < row.cells[c].rect.left() || point.x() >= row.cells[c].rect.right()) {
                 continue;
             }
+            // A point in a merged cell is in the cell that spans it.
+            const auto [spanRow, spanCell] = row.cells[c].spannedBy.value_or(std::pair{r, c});
+            const Cell& cell = rows_[spanRow].cells[spanCell];
             // The paragraph whose lines reach the point, or the last one above it.
             const QPointF inText = point - cell.textRect.topLeft();
             for (std::size_t p = cell.paragraphs.size(); p-- > 0;) {
@@ -295,11 +338,12 @@ std::optional<CellPlace> TableView::placeAt(const QPointF& point) const {
                 for (int l = layout.lineCount(); l-- > 0;) {
                     const QTextLine line = layout.lineAt(l);
                     if (inText.y() >= line.y() || (p == 0 && l == 0)) {
-                        return CellPlace{r, c, cell.starts[p] + line.xToCursor(inText.x())};
+                        return CellPlace{spanRow, spanCell,
+                                         cell.starts[p] + line.xToCursor(inText.x())};
                     }
                 }
             }
-            return CellPlace{r, c, 0};
+            return CellPlace{spanRow, spanCell, 0};
         }
     }
     return std::nullopt;

@@ -38,8 +38,8 @@ void setCellCaret(QTextDocument& document, std::optional<CellCaret> caret);
 std::optional<CellCaret> cellCaretOf(const QTextDocument& document);
 
 // A table island laid out as a word processor shows it: each row aligned as its definition says,
-// its cells at their edges, shaded and bordered, and each cell's paragraphs in their own formats
-// and alignment, wrapped in the cell's width. Coordinates are from the table's top left, in
+// its cells at their edges, shaded and bordered, merged cells as one, and each cell's paragraphs
+// in their own formats and alignment, wrapped in the cell's width. Coordinates are from the table's top left, in
 // pixels at 96 dots per inch. Rows past a few hundred are not shown.
 class TableView {
 public:
@@ -74,6 +74,8 @@ private:
     struct Cell;
     struct Row;
     const Cell* cellAt(const CellPlace& place) const;
+    // Widens or lengthens each cell that merged cells join to cover them.
+    void spanMergedCells();
     std::optional<CellPlace> nearest(std::size_t row, std::size_t cell, double x) const;
 
     std::vector<Row> rows_;

@@ -39,6 +39,17 @@ const QByteArray tableDocument =
     "\\pard\\plain\\intbl ssh\\cell 22\\cell\\row\n"
     "\\pard after the table\\par}";
 
+// Two rows whose first cells are merged into one (yellow) beside a cyan and a green cell.
+const QByteArray mergedDocument =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}"
+    "{\\colortbl;\\red255\\green255\\blue0;\\red0\\green255\\blue255;"
+    "\\red0\\green255\\blue0;}"
+    "\\trowd\\trgaph55\\clvmgf\\clcbpat1\\cellx2000\\clcbpat2\\cellx4000\n"
+    "\\pard\\plain\\intbl Merged\\cell\\pard\\plain\\intbl a\\cell\\row\n"
+    "\\trowd\\trgaph55\\clvmrg\\clcbpat1\\cellx2000\\clcbpat3\\cellx4000\n"
+    "\\pard\\plain\\intbl\\cell\\pard\\plain\\intbl b\\cell\\row\n"
+    "\\pard after the table\\par}";
+
 const std::vector<QColor> cellColors = {QColor(255, 255, 0), QColor(0, 255, 255),
                                         QColor(255, 0, 255), QColor(0, 255, 0)};
 
@@ -94,6 +105,36 @@ private slots:
         const int middle = viewport()->width() / 2;
         QVERIFY2(std::abs(all.center().x() - middle) < 20,
                  qPrintable(QStringLiteral("%1 against %2").arg(all.center().x()).arg(middle)));
+    }
+
+    // Cells merged down a column show as one cell over both rows, with no edge between them, and
+    // a click anywhere in it edits the first of them.
+    void mergedCellsShowAsOneCell() {
+        QVERIFY(writeBytes(name, mergedDocument));
+        QVERIFY(editor->Lines().LoadFromFile(name));
+        const QColor yellow(255, 255, 0);
+        const QRect merged = shownArea(yellow);
+        const QRect first = shownArea(QColor(0, 255, 255));
+        const QRect second = shownArea(QColor(0, 255, 0));
+        QVERIFY(merged.isValid() && first.isValid() && second.isValid());
+        QVERIFY2(merged.top() <= first.top() + 1 && merged.bottom() >= second.bottom() - 1,
+                 qPrintable(QStringLiteral("%1-%2 beside %3-%4")
+                                .arg(merged.top())
+                                .arg(merged.bottom())
+                                .arg(first.top())
+                                .arg(second.bottom())));
+        // Down its middle, yellow all the way but for its text.
+        const QImage image = viewport()->grab().toImage();
+        const int x = merged.right() - 4;
+        for (int y = merged.top(); y <= merged.bottom(); ++y) {
+            QVERIFY2(image.pixelColor(x, y) == yellow, qPrintable(QString::number(y)));
+        }
+        QTest::mouseClick(viewport(), Qt::LeftButton, {}, QPoint(x, second.center().y()));
+        QTest::keyClick(editor->widget(), Qt::Key_End);
+        QTest::keyClicks(editor->widget(), QStringLiteral("Z"));
+        const auto document = readRtf(save().toStdString());
+        QVERIFY(document);
+        QCOMPARE(cellTextsOf(onlyTable(*document)), (QStringList{"MergedZ", "a", "", "b"}));
     }
 
     // Zoomed in, the table grows with the text, and a click still finds its cells.
