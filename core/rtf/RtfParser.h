@@ -147,6 +147,11 @@ private:
     const CodePage* codePageOfFont(const FontEntry* font) const;
 
     // RtfTables.cpp
+    // The kinds onTableKeyword() takes: for any other it returns false.
+    static constexpr KindSet tableKinds{
+        Kw::FontTable,    Kw::ColorTable,  Kw::ListTable, Kw::Font,         Kw::FontCharset,
+        Kw::FontCodePage, Kw::Red,         Kw::Green,     Kw::Blue,         Kw::List,
+        Kw::ListLevel,    Kw::LevelFormat, Kw::ListId,    Kw::ListOverride, Kw::ListStyle};
     bool onTableKeyword(const Keyword& keyword, bool hasParam, int param);
     void onTablePlain(const unsigned char* text, std::size_t length);
     void onTableGroupClosed(Dest closing);
@@ -158,6 +163,33 @@ private:
     bool isBulletList(int style, int level) const;
 
     // RtfRuns.cpp
+    // The kinds onFormatKeyword() takes: for any other it returns false.
+    static constexpr KindSet formatKinds{Kw::Pard,
+                                         Kw::ParaWord,
+                                         Kw::ListStyle,
+                                         Kw::ListLevelNumber,
+                                         Kw::Align,
+                                         Kw::LeftIndent,
+                                         Kw::RightIndent,
+                                         Kw::FirstIndent,
+                                         Kw::Plain,
+                                         Kw::Bold,
+                                         Kw::Italic,
+                                         Kw::Underline,
+                                         Kw::UnderlineNone,
+                                         Kw::Strike,
+                                         Kw::Super,
+                                         Kw::Sub,
+                                         Kw::NoSuperSub,
+                                         Kw::Up,
+                                         Kw::Down,
+                                         Kw::Highlight,
+                                         Kw::Background,
+                                         Kw::Font,
+                                         Kw::FontSize,
+                                         Kw::Color,
+                                         Kw::Uc,
+                                         Kw::U};
     bool onFormatKeyword(const Keyword& keyword, bool hasParam, int param,
                          const unsigned char* start);
     void keepParagraphWord(const unsigned char* start);

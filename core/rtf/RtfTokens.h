@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -49,6 +50,80 @@ constexpr int hexValue(unsigned char c) {
     return -1;
 }
 
+namespace detail {
+
+// Eight bytes from `p`, the first one in the lowest byte.
+inline std::uint64_t loadEight(const unsigned char* p) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    if constexpr (std::endian::native == std::endian::big) {
+        bytes = __builtin_bswap64(bytes);
+    }
+    return bytes;
+}
+
+// How many of the eight bytes, from the lowest, pass `test` before one fails; the tests give
+// each byte's high bit when it fails. Eight when all pass.
+inline std::size_t leadingPassed(std::uint64_t failed) {
+    constexpr std::uint64_t highBits = 0x8080808080808080ULL;
+    failed &= highBits;
+    return failed == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(failed)) / 8;
+}
+
+// For each byte of `bytes`, the high bit set unless it is an ASCII digit. A byte below '0'
+// borrows from the byte above it, which the counting never reaches.
+inline std::uint64_t nonDigits(std::uint64_t bytes) {
+    const std::uint64_t less = bytes - 0x3030303030303030ULL; // high bit: below '0' (or >= 0xB0)
+    const std::uint64_t more = bytes + 0x4646464646464646ULL; // high bit: above '9'
+    return less | more | bytes;
+}
+
+// For each byte, the high bit set unless it is an ASCII letter.
+inline std::uint64_t nonLetters(std::uint64_t bytes) {
+    const std::uint64_t lower = (bytes | 0x2020202020202020ULL) & 0x7F7F7F7F7F7F7F7FULL;
+    // 'a'..'z' is 0x61..0x7A: below it the first sum lacks the high bit, above it the second
+    // has it.
+    const std::uint64_t fromA = lower + 0x1F1F1F1F1F1F1F1FULL;
+    const std::uint64_t pastZ = lower + 0x0505050505050505ULL;
+    return ~fromA | pastZ | bytes;
+}
+
+// The value of `count` (1 to 8) ASCII digits at the low end of `bytes`, the first the highest.
+inline std::uint64_t digitsValue(std::uint64_t bytes, std::size_t count) {
+    bytes = (bytes & 0x0F0F0F0F0F0F0F0FULL) << (8 * (8 - count));
+    bytes = (bytes * 10 + (bytes >> 8)) & 0x00FF00FF00FF00FFULL;
+    bytes = (bytes * 100 + (bytes >> 16)) & 0x0000FFFF0000FFFFULL;
+    return (bytes * 10000 + (bytes >> 32)) & 0xFFFFFFFFULL;
+}
+
+} // namespace detail
+
+// The end of the letters from `p` on, adding the first eight to `prefix` as addToPrefix() does
+// (RtfKeywords.h): a control word's name.
+inline const unsigned char* scanLetters(const unsigned char* p, const unsigned char* end,
+                                        std::uint64_t& prefix) {
+    const unsigned char* const name = p;
+    if (end - p >= 8) {
+        const std::uint64_t bytes = detail::loadEight(p);
+        const std::size_t count = detail::leadingPassed(detail::nonLetters(bytes));
+        if (count < 8) {
+            prefix = count == 0 ? 0 : bytes & (~std::uint64_t(0) >> (8 * (8 - count)));
+            return p + count;
+        }
+        prefix = bytes;
+        p += 8;
+    } else {
+        prefix = 0;
+    }
+    while (p < end && isLetter(*p)) {
+        if (p - name < 8) {
+            prefix |= std::uint64_t(*p) << (8 * (p - name));
+        }
+        ++p;
+    }
+    return p;
+}
+
 // A control word's parameter at `p`: an optional '-' and digits (capped, so it never overflows).
 // Advances `p` past it; `hasParam` tells whether there were digits.
 inline std::int64_t parseNumber(const unsigned char*& p, const unsigned char* end, bool& hasParam) {
@@ -56,6 +131,18 @@ inline std::int64_t parseNumber(const unsigned char*& p, const unsigned char* en
     if (p < end && *p == '-' && p + 1 < end && isDigit(p[1])) {
         negative = true;
         ++p;
+    }
+    if (end - p >= 8) {
+        // Most parameters are short: their digits are read at once.
+        const std::uint64_t bytes = detail::loadEight(p);
+        const std::size_t count = detail::leadingPassed(detail::nonDigits(bytes));
+        if (count < 8) {
+            hasParam = count != 0;
+            p += count;
+            const auto value =
+                count == 0 ? 0 : static_cast<std::int64_t>(detail::digitsValue(bytes, count));
+            return negative ? -value : value;
+        }
     }
     std::int64_t value = 0;
     const unsigned char* const digits = p;
@@ -132,7 +219,8 @@ inline std::optional<TruncatedBinary> findTruncatedBinary(const unsigned char* b
                                                           const unsigned char* end) {
     const unsigned char* p = begin;
     while (p < end) {
-        p = static_cast<const unsigned char*>(std::memchr(p, '\\', static_cast<std::size_t>(end - p)));
+        p = static_cast<const unsigned char*>(
+            std::memchr(p, '\\', static_cast<std::size_t>(end - p)));
         if (p == nullptr || ++p >= end) {
             break;
         }
