@@ -11,6 +11,7 @@
 #include "core/rtf/RtfKeywords.h"
 #include "core/rtf/RtfRecording.h"
 #include "core/rtf/RtfSource.h"
+#include "core/rtf/RtfTextBuffer.h"
 
 #include <cstdint>
 #include <limits>
@@ -139,8 +140,14 @@ private:
     void onPlain(const unsigned char* text, std::size_t length);
     void onByte(unsigned char byte);
     void onUnicodeUnit(std::uint32_t unit);
-    void emitText(const char* text, std::size_t length);
+    // `padded`: the text's memory may be read TextBuffer::padding bytes from its start.
+    void emitText(const char* text, std::size_t length, bool padded = false);
     void emitChar(char32_t character);
+    // Whether `text` lies in the input at least TextBuffer::padding bytes before its end.
+    bool readableAhead(const char* text) const {
+        const auto* const at = reinterpret_cast<const unsigned char*>(text);
+        return at >= begin_ && end_ - at >= std::ptrdiff_t(TextBuffer::padding);
+    }
     void flushPending();
     void flushPendingBytes();
     const CodePage* currentCodePage();
@@ -288,7 +295,7 @@ private:
 
     RichDocument doc_;
     std::vector<Run> runs_; // the runs of the paragraph being read
-    std::string text_;      // its text
+    TextBuffer text_;       // its text
     bool haveRun_ = false;  // the last run takes the text, when !dirty_
     CharState runChars_;
     // One shared object for each format the document's runs have: formats of two runs are equal

@@ -399,7 +399,7 @@ void Parser::appendIsland(Island island, std::size_t begin, std::size_t end) {
     Run& run = runs_.emplace_back();
     run.start = text_.size();
     run.length = richchars::islandAnchor.size();
-    text_ += richchars::islandAnchor;
+    text_.append(richchars::islandAnchor);
     CharFormat anchor;
     anchor.field = cur_.chars.field;
     anchor.linkTarget = cur_.chars.link();
@@ -430,7 +430,7 @@ void Parser::endParagraph(std::size_t end, const ParagraphFormat* formatAtEnd) {
     paraStartDepth_ = stack_.size();
     paragraph.format = cur_.para;
     // Copied at its size; the buffer stays for the next paragraph.
-    paragraph.text.assign(text_);
+    paragraph.text.assign(text_.view());
     text_.clear();
     if (runs_.size() <= 64) {
         // Moved into a vector of the exact size: one allocation per paragraph.

@@ -175,7 +175,7 @@ void Parser::onUnicodeUnit(std::uint32_t unit) {
     emitChar(unit);
 }
 
-void Parser::emitText(const char* text, std::size_t length) {
+void Parser::emitText(const char* text, std::size_t length, bool padded) {
     if (pending_) {
         flushPending();
     }
@@ -211,7 +211,11 @@ void Parser::emitText(const char* text, std::size_t length) {
         if (recording_ != nullptr) {
             recordText(text, length);
         }
-        text_.append(text, length);
+        if (padded || readableAhead(text)) {
+            text_.appendPadded(text, length);
+        } else {
+            text_.append(text, length);
+        }
         runs_.back().length += length;
         return;
     case Dest::Label:
@@ -229,8 +233,8 @@ void Parser::emitChar(char32_t character) {
     if (cur_.dest != Dest::Text && cur_.dest != Dest::FontTable && cur_.dest != Dest::Label) {
         return;
     }
-    char buffer[4];
-    emitText(buffer, encodeUtf8(character, buffer));
+    char bytes[TextBuffer::padding] = {};
+    emitText(bytes, encodeUtf8(character, bytes), true);
 }
 
 void Parser::flushPendingBytes() {

@@ -382,4 +382,25 @@ TEST(RtfReader, BareOpeningBraceIsNotRtf) {
     EXPECT_FALSE(quillon::readRtf("{").has_value());
 }
 
+// Text is copied in blocks that may read past a piece's end: pieces of every length, ending at
+// every distance from the input's end, with and without the closing brace, come out whole.
+TEST(RtfReader, TextNearTheEndOfTheInputComesOutWhole) {
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ";
+    for (std::size_t length = 1; length <= 40; ++length) {
+        const std::string text = letters.substr(0, length);
+        for (const std::string& ending : {std::string(), std::string("}"), std::string("\\par}")}) {
+            for (const std::string& before :
+                 {std::string(" "), std::string("\\b "), std::string("\\u8364?")}) {
+                const std::string rtf = "{\\rtf1\\ansi" + before + text + "\\'e9" + text + ending;
+                const std::optional<quillon::RichDocument> document = quillon::readRtf(rtf);
+                ASSERT_TRUE(document.has_value()) << rtf;
+                const std::string expected =
+                    (before == "\\u8364?" ? std::string("\u20AC") : std::string()) + text +
+                    "\u00E9" + text;
+                EXPECT_EQ(document->paragraphs.front().text, expected) << rtf;
+            }
+        }
+    }
+}
+
 } // namespace
