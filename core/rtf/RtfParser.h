@@ -143,6 +143,9 @@ private:
     // `padded`: the text's memory may be read TextBuffer::padding bytes from its start.
     void emitText(const char* text, std::size_t length, bool padded = false);
     void emitChar(char32_t character);
+    // Adds text to the run being read; `padded` as for emitText().
+    void appendToRun(const char* text, std::size_t length, bool padded = false);
+    void skipPlainFallback();
     // Whether `text` lies in the input at least TextBuffer::padding bytes before its end.
     bool readableAhead(const char* text) const {
         const auto* const at = reinterpret_cast<const unsigned char*>(text);

@@ -199,6 +199,7 @@ bool Parser::onFormatKeyword(const Keyword& keyword, bool hasParam, int param,
                                     : static_cast<std::uint32_t>(param));
         }
         skip_ = cur_.uc;
+        skipPlainFallback();
         return true;
     default:
         return false;
