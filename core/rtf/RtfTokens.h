@@ -70,14 +70,6 @@ inline std::size_t leadingPassed(std::uint64_t failed) {
     return failed == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(failed)) / 8;
 }
 
-// For each byte of `bytes`, the high bit set unless it is an ASCII digit. A byte below '0'
-// borrows from the byte above it, which the counting never reaches.
-inline std::uint64_t nonDigits(std::uint64_t bytes) {
-    const std::uint64_t less = bytes - 0x3030303030303030ULL; // high bit: below '0' (or >= 0xB0)
-    const std::uint64_t more = bytes + 0x4646464646464646ULL; // high bit: above '9'
-    return less | more | bytes;
-}
-
 // For each byte, the high bit set unless it is an ASCII letter.
 inline std::uint64_t nonLetters(std::uint64_t bytes) {
     const std::uint64_t lower = (bytes | 0x2020202020202020ULL) & 0x7F7F7F7F7F7F7F7FULL;
@@ -86,14 +78,6 @@ inline std::uint64_t nonLetters(std::uint64_t bytes) {
     const std::uint64_t fromA = lower + 0x1F1F1F1F1F1F1F1FULL;
     const std::uint64_t pastZ = lower + 0x0505050505050505ULL;
     return ~fromA | pastZ | bytes;
-}
-
-// The value of `count` (1 to 8) ASCII digits at the low end of `bytes`, the first the highest.
-inline std::uint64_t digitsValue(std::uint64_t bytes, std::size_t count) {
-    bytes = (bytes & 0x0F0F0F0F0F0F0F0FULL) << (8 * (8 - count));
-    bytes = (bytes * 10 + (bytes >> 8)) & 0x00FF00FF00FF00FFULL;
-    bytes = (bytes * 100 + (bytes >> 16)) & 0x0000FFFF0000FFFFULL;
-    return (bytes * 10000 + (bytes >> 32)) & 0xFFFFFFFFULL;
 }
 
 } // namespace detail
@@ -131,18 +115,6 @@ inline std::int64_t parseNumber(const unsigned char*& p, const unsigned char* en
     if (p < end && *p == '-' && p + 1 < end && isDigit(p[1])) {
         negative = true;
         ++p;
-    }
-    if (end - p >= 8) {
-        // Most parameters are short: their digits are read at once.
-        const std::uint64_t bytes = detail::loadEight(p);
-        const std::size_t count = detail::leadingPassed(detail::nonDigits(bytes));
-        if (count < 8) {
-            hasParam = count != 0;
-            p += count;
-            const auto value =
-                count == 0 ? 0 : static_cast<std::int64_t>(detail::digitsValue(bytes, count));
-            return negative ? -value : value;
-        }
     }
     std::int64_t value = 0;
     const unsigned char* const digits = p;
