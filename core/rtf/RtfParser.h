@@ -13,6 +13,7 @@
 #include "core/rtf/RtfSource.h"
 #include "core/rtf/RtfTextBuffer.h"
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -292,9 +293,15 @@ private:
     int deff_ = 0;
     int docCodePage_ = 1252;
 
-    // The code page of the current font, cached.
+    // The code page of the current font, cached; nullptr when the fonts or the document's code
+    // page changed. Text switches between a few fonts: their pages are kept too.
     const CodePage* codePage_ = nullptr;
     int codePageFont_ = std::numeric_limits<int>::min();
+    struct FontPage {
+        int font = 0;
+        const CodePage* page = nullptr; // nullptr: none kept
+    };
+    std::array<FontPage, 8> fontPages_{};
 
     RichDocument doc_;
     std::vector<Run> runs_; // the runs of the paragraph being read

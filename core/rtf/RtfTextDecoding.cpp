@@ -311,10 +311,19 @@ const CodePage* Parser::currentCodePage() {
     if (cur_.dest == Dest::FontTable) {
         return codePageOfFont(currentFontEntry());
     }
-    if (codePage_ == nullptr || codePageFont_ != cur_.chars.font) {
-        codePageFont_ = cur_.chars.font;
-        codePage_ = codePageOfFont(findFont(cur_.chars.font < 0 ? deff_ : cur_.chars.font));
+    const int font = cur_.chars.font;
+    if (codePage_ != nullptr && codePageFont_ == font) {
+        return codePage_;
     }
+    if (codePage_ == nullptr) {
+        fontPages_.fill({}); // the fonts or the document's code page changed
+    }
+    FontPage& known = fontPages_[static_cast<unsigned>(font) % fontPages_.size()];
+    if (known.page == nullptr || known.font != font) {
+        known = {font, codePageOfFont(findFont(font < 0 ? deff_ : font))};
+    }
+    codePageFont_ = font;
+    codePage_ = known.page;
     return codePage_;
 }
 
