@@ -62,6 +62,10 @@ const TextCase textCases[] = {
     {R"(font charset beats \ansicpg)",
      R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f0 Arial;}{\f1\fcharset204 Arial;}}\f1\'c4\'e0 \f0\'c4})",
      "\u0414\u0430 \u00C4"},
+    {"fonts met in turn keep their own code pages",
+     R"({\rtf1\ansi{\fonttbl{\f0 A;}{\f8\fcharset204 B;}{\f16\fcharset161 C;}})"
+     R"(\f8\'c4\f0\'c4\f16\'c4\f8\'c4{\f0\'c4}\'c4})",
+     "\u0414\u00C4\u0394\u0414\u00C4\u0414"},
     {R"(a font without \fcharset uses \ansicpg)",
      R"({\rtf1\ansi\ansicpg1250{\fonttbl{\f0 Arial;}}\f0 \'9a})", "\u0161"},
     {R"(cp932 pairs from two \'hh)",
