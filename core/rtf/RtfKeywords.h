@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 // The control words the RTF reader knows, and what each one does.
 namespace quillon::rtf {
@@ -68,6 +69,25 @@ enum class Kw : std::uint8_t {
     ListOverride,
     ListStyle,
     ListLevelNumber,
+};
+
+static_assert(static_cast<unsigned>(Kw::ListLevelNumber) < 64, "a KindSet has a bit for each kind");
+
+// Kinds of control words, one bit each: which handler a word goes to is told in one test.
+class KindSet {
+public:
+    constexpr KindSet(std::initializer_list<Kw> kinds) {
+        for (const Kw kind : kinds) {
+            bits_ |= bit(kind);
+        }
+    }
+    constexpr bool has(Kw kind) const { return (bits_ & bit(kind)) != 0; }
+
+private:
+    static constexpr std::uint64_t bit(Kw kind) {
+        return std::uint64_t(1) << static_cast<unsigned>(kind);
+    }
+    std::uint64_t bits_ = 0;
 };
 
 // What a kept destination holds: how its island is named and shown.

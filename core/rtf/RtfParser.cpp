@@ -169,12 +169,8 @@ void Parser::parseControl() {
         return;
     }
     const unsigned char* const name = p_;
-    const unsigned char* p = p_;
     std::uint64_t prefix = 0;
-    while (p < end_ && isLetter(*p)) {
-        prefix = addToPrefix(prefix, static_cast<std::size_t>(p - name), *p);
-        ++p;
-    }
+    const unsigned char* p = scanLetters(p_, end_, prefix);
     const auto nameLength = static_cast<std::size_t>(p - name);
     bool hasParam = false;
     const std::int64_t value = parseNumber(p, end_, hasParam);
@@ -265,8 +261,8 @@ void Parser::keepUnusedWords() {
 
 void Parser::onKeyword(const Keyword& keyword, bool hasParam, int param,
                        const unsigned char* start) {
-    if (onTableKeyword(keyword, hasParam, param) ||
-        onFormatKeyword(keyword, hasParam, param, start)) {
+    if ((tableKinds.has(keyword.kind) && onTableKeyword(keyword, hasParam, param)) ||
+        (formatKinds.has(keyword.kind) && onFormatKeyword(keyword, hasParam, param, start))) {
         return;
     }
     switch (keyword.kind) {

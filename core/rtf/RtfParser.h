@@ -11,7 +11,9 @@
 #include "core/rtf/RtfKeywords.h"
 #include "core/rtf/RtfRecording.h"
 #include "core/rtf/RtfSource.h"
+#include "core/rtf/RtfTextBuffer.h"
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -139,14 +141,28 @@ private:
     void onPlain(const unsigned char* text, std::size_t length);
     void onByte(unsigned char byte);
     void onUnicodeUnit(std::uint32_t unit);
-    void emitText(const char* text, std::size_t length);
+    // `padded`: the text's memory may be read TextBuffer::padding bytes from its start.
+    void emitText(const char* text, std::size_t length, bool padded = false);
     void emitChar(char32_t character);
+    // Adds text to the run being read; `padded` as for emitText().
+    void appendToRun(const char* text, std::size_t length, bool padded = false);
+    void skipPlainFallback();
+    // Whether `text` lies in the input at least TextBuffer::padding bytes before its end.
+    bool readableAhead(const char* text) const {
+        const auto* const at = reinterpret_cast<const unsigned char*>(text);
+        return at >= begin_ && end_ - at >= std::ptrdiff_t(TextBuffer::padding);
+    }
     void flushPending();
     void flushPendingBytes();
     const CodePage* currentCodePage();
     const CodePage* codePageOfFont(const FontEntry* font) const;
 
     // RtfTables.cpp
+    // The kinds onTableKeyword() takes: for any other it returns false.
+    static constexpr KindSet tableKinds{
+        Kw::FontTable,    Kw::ColorTable,  Kw::ListTable, Kw::Font,         Kw::FontCharset,
+        Kw::FontCodePage, Kw::Red,         Kw::Green,     Kw::Blue,         Kw::List,
+        Kw::ListLevel,    Kw::LevelFormat, Kw::ListId,    Kw::ListOverride, Kw::ListStyle};
     bool onTableKeyword(const Keyword& keyword, bool hasParam, int param);
     void onTablePlain(const unsigned char* text, std::size_t length);
     void onTableGroupClosed(Dest closing);
@@ -158,6 +174,33 @@ private:
     bool isBulletList(int style, int level) const;
 
     // RtfRuns.cpp
+    // The kinds onFormatKeyword() takes: for any other it returns false.
+    static constexpr KindSet formatKinds{Kw::Pard,
+                                         Kw::ParaWord,
+                                         Kw::ListStyle,
+                                         Kw::ListLevelNumber,
+                                         Kw::Align,
+                                         Kw::LeftIndent,
+                                         Kw::RightIndent,
+                                         Kw::FirstIndent,
+                                         Kw::Plain,
+                                         Kw::Bold,
+                                         Kw::Italic,
+                                         Kw::Underline,
+                                         Kw::UnderlineNone,
+                                         Kw::Strike,
+                                         Kw::Super,
+                                         Kw::Sub,
+                                         Kw::NoSuperSub,
+                                         Kw::Up,
+                                         Kw::Down,
+                                         Kw::Highlight,
+                                         Kw::Background,
+                                         Kw::Font,
+                                         Kw::FontSize,
+                                         Kw::Color,
+                                         Kw::Uc,
+                                         Kw::U};
     bool onFormatKeyword(const Keyword& keyword, bool hasParam, int param,
                          const unsigned char* start);
     void keepParagraphWord(const unsigned char* start);
@@ -250,13 +293,19 @@ private:
     int deff_ = 0;
     int docCodePage_ = 1252;
 
-    // The code page of the current font, cached.
+    // The code page of the current font, cached; nullptr when the fonts or the document's code
+    // page changed. Text switches between a few fonts: their pages are kept too.
     const CodePage* codePage_ = nullptr;
     int codePageFont_ = std::numeric_limits<int>::min();
+    struct FontPage {
+        int font = 0;
+        const CodePage* page = nullptr; // nullptr: none kept
+    };
+    std::array<FontPage, 8> fontPages_{};
 
     RichDocument doc_;
     std::vector<Run> runs_; // the runs of the paragraph being read
-    std::string text_;      // its text
+    TextBuffer text_;       // its text
     bool haveRun_ = false;  // the last run takes the text, when !dirty_
     CharState runChars_;
     // One shared object for each format the document's runs have: formats of two runs are equal

@@ -34,6 +34,11 @@ void mixInto(std::size_t& hash, std::size_t value) {
     hash ^= value + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
 }
 
+// Most formats keep no words: theirs hash without a call.
+std::size_t hashOf(std::string_view text) {
+    return text.empty() ? 0 : std::hash<std::string_view>()(text);
+}
+
 std::string_view wordName(std::string_view word) {
     std::size_t end = 1;
     while (end < word.size() && isLetter(static_cast<unsigned char>(word[end]))) {
@@ -194,6 +199,7 @@ bool Parser::onFormatKeyword(const Keyword& keyword, bool hasParam, int param,
                                     : static_cast<std::uint32_t>(param));
         }
         skip_ = cur_.uc;
+        skipPlainFallback();
         return true;
     default:
         return false;
@@ -346,8 +352,8 @@ std::size_t Parser::CharStateHash::operator()(const CharState& chars) const {
     mix((chars.bold ? 1U : 0U) | (chars.italic ? 2U : 0U) | (chars.underline ? 4U : 0U) |
         (chars.strike ? 8U : 0U) | (chars.superscript ? 16U : 0U) | (chars.subscript ? 32U : 0U));
     mix(std::hash<const std::string*>()(chars.linkTarget.get()));
-    mix(std::hash<std::string_view>()(chars.field.view()));
-    mix(std::hash<std::string_view>()(chars.extra.view()));
+    mix(hashOf(chars.field.view()));
+    mix(hashOf(chars.extra.view()));
     return hash;
 }
 
@@ -362,9 +368,9 @@ std::size_t Parser::CharFormatHash::operator()(const CharFormat& format) const {
     mix(format.color.value_or(0x1000000));
     mix(format.highlight.value_or(0x1000000));
     mix(format.background.value_or(0x1000000));
-    mix(std::hash<std::string_view>()(format.linkTarget));
-    mix(std::hash<std::string_view>()(format.field.view()));
-    mix(std::hash<std::string_view>()(format.extra.view()));
+    mix(hashOf(format.linkTarget));
+    mix(hashOf(format.field.view()));
+    mix(hashOf(format.extra.view()));
     return hash;
 }
 
@@ -394,7 +400,7 @@ void Parser::appendIsland(Island island, std::size_t begin, std::size_t end) {
     Run& run = runs_.emplace_back();
     run.start = text_.size();
     run.length = richchars::islandAnchor.size();
-    text_ += richchars::islandAnchor;
+    text_.append(richchars::islandAnchor);
     CharFormat anchor;
     anchor.field = cur_.chars.field;
     anchor.linkTarget = cur_.chars.link();
@@ -425,7 +431,7 @@ void Parser::endParagraph(std::size_t end, const ParagraphFormat* formatAtEnd) {
     paraStartDepth_ = stack_.size();
     paragraph.format = cur_.para;
     // Copied at its size; the buffer stays for the next paragraph.
-    paragraph.text.assign(text_);
+    paragraph.text.assign(text_.view());
     text_.clear();
     if (runs_.size() <= 64) {
         // Moved into a vector of the exact size: one allocation per paragraph.

@@ -1,6 +1,7 @@
 // Text of the document: plain bytes, \'hh and \uN through the current font's code page, with the
 // fallback characters of \uc skipped, into the destination being read.
 #include "core/rtf/RtfParser.h"
+#include "core/rtf/RtfTokens.h"
 #include "core/text/CodePage.h"
 #include "core/text/Utf8.h"
 
@@ -11,6 +12,14 @@
 namespace quillon::rtf {
 
 void Parser::onPlain(const unsigned char* text, std::size_t length) {
+    if (!pending_ && skip_ == 0 && !dirty_ && cur_.dest == Dest::Text && !cur_.kept &&
+        !table_.active && bodyStarted_ && fields_.empty() && recording_ == nullptr) {
+        // Most text: more of the run being read, as emitText() would add it.
+        contentInGroup_ = true;
+        pendingSince_ = npos;
+        appendToRun(reinterpret_cast<const char*>(text), length);
+        return;
+    }
     if (pending_ && leadByte_ != 0) {
         // A double-byte character whose trail byte is written as a plain character.
         const unsigned char lead = leadByte_;
@@ -175,7 +184,7 @@ void Parser::onUnicodeUnit(std::uint32_t unit) {
     emitChar(unit);
 }
 
-void Parser::emitText(const char* text, std::size_t length) {
+void Parser::emitText(const char* text, std::size_t length, bool padded) {
     if (pending_) {
         flushPending();
     }
@@ -211,8 +220,7 @@ void Parser::emitText(const char* text, std::size_t length) {
         if (recording_ != nullptr) {
             recordText(text, length);
         }
-        text_.append(text, length);
-        runs_.back().length += length;
+        appendToRun(text, length, padded);
         return;
     case Dest::Label:
         label_.append(text, length);
@@ -225,12 +233,34 @@ void Parser::emitText(const char* text, std::size_t length) {
     }
 }
 
+void Parser::appendToRun(const char* text, std::size_t length, bool padded) {
+    if (padded || readableAhead(text)) {
+        text_.appendPadded(text, length);
+    } else {
+        text_.append(text, length);
+    }
+    runs_.back().length += length;
+}
+
+// The fallback characters of a \u written as plain text right after it (the "?" of "\u8364?"),
+// skipped as onPlain() would skip them, without a token of their own. Not where the skipped
+// bytes' place matters: in a table, or a recording, or with a character still pending.
+void Parser::skipPlainFallback() {
+    if (recording_ != nullptr || table_.active || pending_) {
+        return;
+    }
+    while (skip_ > 0 && p_ < end_ && byteClasses[*p_] == ByteClass::Plain) {
+        ++p_;
+        --skip_;
+    }
+}
+
 void Parser::emitChar(char32_t character) {
     if (cur_.dest != Dest::Text && cur_.dest != Dest::FontTable && cur_.dest != Dest::Label) {
         return;
     }
-    char buffer[4];
-    emitText(buffer, encodeUtf8(character, buffer));
+    char bytes[TextBuffer::padding] = {};
+    emitText(bytes, encodeUtf8(character, bytes), true);
 }
 
 void Parser::flushPendingBytes() {
@@ -281,10 +311,19 @@ const CodePage* Parser::currentCodePage() {
     if (cur_.dest == Dest::FontTable) {
         return codePageOfFont(currentFontEntry());
     }
-    if (codePage_ == nullptr || codePageFont_ != cur_.chars.font) {
-        codePageFont_ = cur_.chars.font;
-        codePage_ = codePageOfFont(findFont(cur_.chars.font < 0 ? deff_ : cur_.chars.font));
+    const int font = cur_.chars.font;
+    if (codePage_ != nullptr && codePageFont_ == font) {
+        return codePage_;
     }
+    if (codePage_ == nullptr) {
+        fontPages_.fill({}); // the fonts or the document's code page changed
+    }
+    FontPage& known = fontPages_[static_cast<unsigned>(font) % fontPages_.size()];
+    if (known.page == nullptr || known.font != font) {
+        known = {font, codePageOfFont(findFont(font < 0 ? deff_ : font))};
+    }
+    codePageFont_ = font;
+    codePage_ = known.page;
     return codePage_;
 }
 

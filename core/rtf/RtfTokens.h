@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -47,6 +48,64 @@ constexpr int hexValue(unsigned char c) {
         return c - 'A' + 10;
     }
     return -1;
+}
+
+namespace detail {
+
+// Eight bytes from `p`, the first one in the lowest byte.
+inline std::uint64_t loadEight(const unsigned char* p) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    if constexpr (std::endian::native == std::endian::big) {
+        bytes = __builtin_bswap64(bytes);
+    }
+    return bytes;
+}
+
+// How many of the eight bytes, from the lowest, pass `test` before one fails; the tests give
+// each byte's high bit when it fails. Eight when all pass.
+inline std::size_t leadingPassed(std::uint64_t failed) {
+    constexpr std::uint64_t highBits = 0x8080808080808080ULL;
+    failed &= highBits;
+    return failed == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(failed)) / 8;
+}
+
+// For each byte, the high bit set unless it is an ASCII letter.
+inline std::uint64_t nonLetters(std::uint64_t bytes) {
+    const std::uint64_t lower = (bytes | 0x2020202020202020ULL) & 0x7F7F7F7F7F7F7F7FULL;
+    // 'a'..'z' is 0x61..0x7A: below it the first sum lacks the high bit, above it the second
+    // has it.
+    const std::uint64_t fromA = lower + 0x1F1F1F1F1F1F1F1FULL;
+    const std::uint64_t pastZ = lower + 0x0505050505050505ULL;
+    return ~fromA | pastZ | bytes;
+}
+
+} // namespace detail
+
+// The end of the letters from `p` on, adding the first eight to `prefix` as addToPrefix() does
+// (RtfKeywords.h): a control word's name.
+inline const unsigned char* scanLetters(const unsigned char* p, const unsigned char* end,
+                                        std::uint64_t& prefix) {
+    const unsigned char* const name = p;
+    if (end - p >= 8) {
+        const std::uint64_t bytes = detail::loadEight(p);
+        const std::size_t count = detail::leadingPassed(detail::nonLetters(bytes));
+        if (count < 8) {
+            prefix = count == 0 ? 0 : bytes & (~std::uint64_t(0) >> (8 * (8 - count)));
+            return p + count;
+        }
+        prefix = bytes;
+        p += 8;
+    } else {
+        prefix = 0;
+    }
+    while (p < end && isLetter(*p)) {
+        if (p - name < 8) {
+            prefix |= std::uint64_t(*p) << (8 * (p - name));
+        }
+        ++p;
+    }
+    return p;
 }
 
 // A control word's parameter at `p`: an optional '-' and digits (capped, so it never overflows).
@@ -132,7 +191,8 @@ inline std::optional<TruncatedBinary> findTruncatedBinary(const unsigned char* b
                                                           const unsigned char* end) {
     const unsigned char* p = begin;
     while (p < end) {
-        p = static_cast<const unsigned char*>(std::memchr(p, '\\', static_cast<std::size_t>(end - p)));
+        p = static_cast<const unsigned char*>(
+            std::memchr(p, '\\', static_cast<std::size_t>(end - p)));
         if (p == nullptr || ++p >= end) {
             break;
         }

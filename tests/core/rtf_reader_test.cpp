@@ -62,6 +62,10 @@ const TextCase textCases[] = {
     {R"(font charset beats \ansicpg)",
      R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f0 Arial;}{\f1\fcharset204 Arial;}}\f1\'c4\'e0 \f0\'c4})",
      "\u0414\u0430 \u00C4"},
+    {"fonts met in turn keep their own code pages",
+     R"({\rtf1\ansi{\fonttbl{\f0 A;}{\f8\fcharset204 B;}{\f16\fcharset161 C;}})"
+     R"(\f8\'c4\f0\'c4\f16\'c4\f8\'c4{\f0\'c4}\'c4})",
+     "\u0414\u00C4\u0394\u0414\u00C4\u0414"},
     {R"(a font without \fcharset uses \ansicpg)",
      R"({\rtf1\ansi\ansicpg1250{\fonttbl{\f0 Arial;}}\f0 \'9a})", "\u0161"},
     {R"(cp932 pairs from two \'hh)",
@@ -82,6 +86,10 @@ const TextCase textCases[] = {
     {R"(\uc0 skips nothing)", R"({\rtf1\uc0\u8364 ABC})", "\u20ACABC"},
     {R"(\'hh counts as one fallback character)", R"({\rtf1\uc2\u24180\'94\'4e abc})", "\u5E74 abc"},
     {"a control word counts as one fallback character", R"({\rtf1\uc1\u8364\bullet x})", "\u20ACx"},
+    {"fallback characters after a raw line end", "{\\rtf1 \\u8364\r\n?x}", "\u20ACx"},
+    {"a tab as the fallback character", "{\\rtf1 \\u8364\tx}", "\u20ACx"},
+    {"the input ends inside the fallback", R"({\rtf1\uc3 a\u8364 AB)", "a\u20AC"},
+    {"a high surrogate's fallback, then text", R"({\rtf1 \u-10179?x})", "\uFFFDx"},
     {R"(\uc is scoped to its group)", R"({\rtf1{\uc3 \u8364 ABC}\u8364 ABC})", "\u20AC\u20ACBC"},
     {"a group end stops the skipping", R"({\rtf1\uc3{\u8364 A}BC})", "\u20ACBC"},
     {"surrogate pair", R"({\rtf1 \u-10179?\u-9047?})", "\U0001F4A9"},
@@ -380,6 +388,27 @@ TEST(RtfReader, SurvivesHostileInput) {
 
 TEST(RtfReader, BareOpeningBraceIsNotRtf) {
     EXPECT_FALSE(quillon::readRtf("{").has_value());
+}
+
+// Text is copied in blocks that may read past a piece's end: pieces of every length, ending at
+// every distance from the input's end, with and without the closing brace, come out whole.
+TEST(RtfReader, TextNearTheEndOfTheInputComesOutWhole) {
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ";
+    for (std::size_t length = 1; length <= 40; ++length) {
+        const std::string text = letters.substr(0, length);
+        for (const std::string& ending : {std::string(), std::string("}"), std::string("\\par}")}) {
+            for (const std::string& before :
+                 {std::string(" "), std::string("\\b "), std::string("\\u8364?")}) {
+                const std::string rtf = "{\\rtf1\\ansi" + before + text + "\\'e9" + text + ending;
+                const std::optional<quillon::RichDocument> document = quillon::readRtf(rtf);
+                ASSERT_TRUE(document.has_value()) << rtf;
+                const std::string expected =
+                    (before == "\\u8364?" ? std::string("\u20AC") : std::string()) + text +
+                    "\u00E9" + text;
+                EXPECT_EQ(document->paragraphs.front().text, expected) << rtf;
+            }
+        }
+    }
 }
 
 } // namespace
