@@ -1,5 +1,7 @@
 #include "core/rtf/RtfFreshText.h"
 
+#include "core/rtf/RtfWordScan.h"
+
 #include <algorithm>
 
 namespace quillon::rtf {
@@ -61,10 +63,17 @@ void FreshText::writeFormatWords(const CharFormat& fromFormat, const CharFormat&
         to.charset = plain.charset;
     }
     const bool automaticColorLost = !to.color && from.color && !tables_.provideAutomaticColor();
+    std::string_view after;
+    bool fontAgain = false;
     if (!(from.extra == to.extra) || automaticColorLost) {
         // Words the model does not hold cannot be taken back one by one.
         words_.control("plain");
         from = tables_.plainFormat();
+        const std::string_view extra = to.extra.view();
+        const ScriptSplit split = splitAtScript(extra);
+        words_.raw(extra.substr(0, split.modelAt));
+        after = extra.substr(split.modelAt);
+        fontAgain = split.fontAgain;
     }
     if (from.fontFamily != to.fontFamily || from.charset != to.charset) {
         words_.control("f", tables_.fontNumber(to));
@@ -98,8 +107,11 @@ void FreshText::writeFormatWords(const CharFormat& fromFormat, const CharFormat&
     if (from.background != to.background) {
         words_.control("chcbpat", to.background ? tables_.colorIndex(to.background, 1) : 0);
     }
-    if (!(from.extra == to.extra)) {
-        words_.raw(to.extra.view());
+    if (!after.empty()) {
+        words_.raw(after);
+        if (fontAgain && tables_.fontNumber(to) != tables_.defaultFont()) {
+            words_.control("f", tables_.fontNumber(to));
+        }
     }
 }
 
@@ -159,7 +171,9 @@ void FreshText::paragraphStart(const ParagraphFormat& format) {
     paragraphKnown_ = true;
 }
 
-void FreshText::paragraphEnd(const ParagraphFormat& format) {
+void FreshText::paragraphEnd(const ParagraphFormat& format, const CharFormat* mark) {
+    const CharFormat& here = *state_->format;
+    const bool markDiffers = mark != nullptr && !(withoutField(here) == withoutField(*mark));
     if (paragraphGroup_) {
         // The group closes after the paragraph mark, and the format before it is back.
         if (!openField_.empty()) {
@@ -167,6 +181,9 @@ void FreshText::paragraphEnd(const ParagraphFormat& format) {
             openField_ = RawRtf();
         }
         if (!endedByIsland_) {
+            if (markDiffers) {
+                writeFormatWords(withoutField(here), withoutField(*mark));
+            }
             words_.control("par");
         }
         words_.verbatim('}');
@@ -186,7 +203,17 @@ void FreshText::paragraphEnd(const ParagraphFormat& format) {
         paragraph_ = format;
         paragraphKnown_ = true;
     }
-    const CharFormat& here = *state_->format;
+    if (markDiffers) {
+        // An empty line is as high as its mark's font.
+        words_.verbatim('{');
+        writeFormatWords(withoutField(here), withoutField(*mark));
+        if (mark->superscript || mark->subscript) {
+            words_.control("nosupersub");
+        }
+        words_.control("par");
+        words_.verbatim('}');
+        return;
+    }
     if (here.superscript || here.subscript) {
         // Some readers take a paragraph mark in superscript for no paragraph end.
         words_.verbatim('{');

@@ -404,7 +404,7 @@ void Parser::appendIsland(Island island, std::size_t begin, std::size_t end) {
     dirty_ = true;
 }
 
-void Parser::endParagraph(std::size_t end, const ParagraphFormat* formatAtEnd) {
+void Parser::endParagraph(std::size_t end, const ParagraphFormat* formatAtEnd, bool byMark) {
     if (pending_) {
         flushPending();
     }
@@ -436,6 +436,15 @@ void Parser::endParagraph(std::size_t end, const ParagraphFormat* formatAtEnd) {
         paragraph.runs = std::move(runs_);
         runs_ = std::vector<Run>();
         runs_.reserve(64);
+    }
+    if (byMark && !showsSomething(paragraph)) {
+        // Its line is drawn in the format its mark was read in; a mark is in no field, and the
+        // words the model does not hold that no text took are an island.
+        CharState chars = cur_.chars;
+        chars.field = RawRtf();
+        chars.linkTarget = nullptr;
+        chars.extra = RawRtf();
+        paragraph.mark = formatOf(chars);
     }
     haveRun_ = false;
     dirty_ = true;

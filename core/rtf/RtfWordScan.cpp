@@ -45,4 +45,45 @@ void forEachControlWord(std::string_view rtf, const ControlWordVisitor& visit) {
     }
 }
 
+ScriptSplit splitAtScript(std::string_view words) {
+    ScriptSplit split;
+    std::string_view lastName;
+    std::string_view lastFontScript;
+    bool fontWord = false;
+    for (std::size_t at = words.find('\\'); at != std::string_view::npos;) {
+        std::size_t end = at + 1;
+        while (end < words.size() && rtf::isLetter(static_cast<unsigned char>(words[end]))) {
+            ++end;
+        }
+        const std::string_view name = words.substr(at + 1, end - at - 1);
+        if (end < words.size() && words[end] == '-') {
+            ++end;
+        }
+        while (end < words.size() && words[end] >= '0' && words[end] <= '9') {
+            ++end;
+        }
+        if (end < words.size() && words[end] == ' ') {
+            ++end;
+        }
+        // A reader keeps a \f with the words after another \f, or after \hich or \dbch: the
+        // model's words go where it would not.
+        const bool keptFontHere = fontWord || lastName == "hich" || lastName == "dbch";
+        if (!keptFontHere &&
+            (name == "rtlch" || name == "ltrch" || (name == "fcs" && split.modelAt == at))) {
+            split.modelAt = end;
+        } else if (name == "loch" || name == "hich" || name == "dbch") {
+            lastFontScript = name;
+        } else if (name == "f") {
+            lastFontScript = {};
+            fontWord = true;
+        }
+        if (!name.empty()) {
+            lastName = name;
+        }
+        at = words.find('\\', std::max(end, at + 1));
+    }
+    split.fontAgain = lastFontScript == "loch" && !fontWord;
+    return split;
+}
+
 } // namespace quillon
