@@ -63,17 +63,30 @@ void FreshText::writeFormatWords(const CharFormat& fromFormat, const CharFormat&
         to.charset = plain.charset;
     }
     const bool automaticColorLost = !to.color && from.color && !tables_.provideAutomaticColor();
-    std::string_view after;
-    bool fontAgain = false;
     if (!(from.extra == to.extra) || automaticColorLost) {
         // Words the model does not hold cannot be taken back one by one.
         words_.control("plain");
+        if (from.superscript || from.subscript) {
+            // LibreOffice keeps superscript over \plain, and takes the next paragraph mark in
+            // it for no paragraph end.
+            words_.control("nosupersub");
+        }
         from = tables_.plainFormat();
+        // The font where a reader takes it for the model's, then the kept words; the others
+        // after them, in the script they end in, as word processors write them.
         const std::string_view extra = to.extra.view();
         const ScriptSplit split = splitAtScript(extra);
-        words_.raw(extra.substr(0, split.modelAt));
-        after = extra.substr(split.modelAt);
-        fontAgain = split.fontAgain;
+        words_.raw(extra.substr(0, split.fontAt));
+        const int font = tables_.fontNumber(to);
+        if (from.fontFamily != to.fontFamily || from.charset != to.charset) {
+            words_.control("f", font);
+        }
+        words_.raw(extra.substr(split.fontAt));
+        if (split.fontAgain && font != tables_.defaultFont()) {
+            words_.control("f", font);
+        }
+        from.fontFamily = to.fontFamily;
+        from.charset = to.charset;
     }
     if (from.fontFamily != to.fontFamily || from.charset != to.charset) {
         words_.control("f", tables_.fontNumber(to));
@@ -106,12 +119,6 @@ void FreshText::writeFormatWords(const CharFormat& fromFormat, const CharFormat&
     }
     if (from.background != to.background) {
         words_.control("chcbpat", to.background ? tables_.colorIndex(to.background, 1) : 0);
-    }
-    if (!after.empty()) {
-        words_.raw(after);
-        if (fontAgain && tables_.fontNumber(to) != tables_.defaultFont()) {
-            words_.control("f", tables_.fontNumber(to));
-        }
     }
 }
 

@@ -65,12 +65,10 @@ ScriptSplit splitAtScript(std::string_view words) {
         if (end < words.size() && words[end] == ' ') {
             ++end;
         }
-        // A reader keeps a \f with the words after another \f, or after \hich or \dbch: the
-        // model's words go where it would not.
         const bool keptFontHere = fontWord || lastName == "hich" || lastName == "dbch";
         if (!keptFontHere &&
-            (name == "rtlch" || name == "ltrch" || (name == "fcs" && split.modelAt == at))) {
-            split.modelAt = end;
+            (name == "rtlch" || name == "ltrch" || (name == "fcs" && split.fontAt == at))) {
+            split.fontAt = end;
         } else if (name == "loch" || name == "hich" || name == "dbch") {
             lastFontScript = name;
         } else if (name == "f") {

@@ -12,13 +12,13 @@ namespace quillon {
 using ControlWordVisitor = std::function<void(std::string_view name, bool hasParam, int param)>;
 void forEachControlWord(std::string_view rtf, const ControlWordVisitor& visit);
 
-// Where the words a format's model holds (\f, \fs, \b …) go among its kept words when written:
-// after the last \rtlch or \ltrch (and the \fcs after it), which say the script that they are
-// for, as word processors write them; before the kept words otherwise. `fontAgain`: the kept
-// words end in \loch with no \f after it, so the \f read there was the model's, and goes after
-// them too.
+// Where the model's font word (\f) goes among a format's kept words when written: after the last
+// \rtlch or \ltrch (and the \fcs after it) before any place where a reader keeps an \f with the
+// words (after another \f, or after \hich or \dbch, whose font it is); at their start otherwise.
+// `fontAgain`: the kept words end in \loch with no \f among them, so the \f read after that
+// \loch was the model's, and goes there too.
 struct ScriptSplit {
-    std::size_t modelAt = 0;
+    std::size_t fontAt = 0;
     bool fontAgain = false;
 };
 ScriptSplit splitAtScript(std::string_view words);

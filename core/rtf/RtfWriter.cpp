@@ -183,19 +183,31 @@ void Writer::writeParagraphFormat(const ParagraphFormat& format, const Paragraph
 void Writer::writeCharFormat(const CharFormat& format, RunTables tables) {
     CharState& s = state_;
     rtf::RtfWords& w = words_;
-    std::string_view after;
-    bool fontAgain = false;
     if (!(format.extra == s.extra)) {
         if (!s.extra.empty()) {
+            const bool raised = s.superscript || s.subscript;
             w.control("plain");
+            if (raised) {
+                // LibreOffice keeps superscript over \plain, and takes the next paragraph mark
+                // in it for no paragraph end.
+                w.control("nosupersub");
+            }
             s = CharState{};
             s.font = tables_.defaultFont();
         }
+        // The font where a reader takes it for the model's, then the kept words; the others
+        // after them, in the script they end in, as word processors write them.
         const std::string_view extra = format.extra.view();
         const ScriptSplit split = splitAtScript(extra);
-        w.raw(extra.substr(0, split.modelAt));
-        after = extra.substr(split.modelAt);
-        fontAgain = split.fontAgain;
+        w.raw(extra.substr(0, split.fontAt));
+        if (tables.font != s.font) {
+            w.control("f", tables.font);
+            s.font = tables.font;
+        }
+        w.raw(extra.substr(split.fontAt));
+        if (split.fontAgain && s.font != tables_.defaultFont()) {
+            w.control("f", s.font);
+        }
         s.extra = format.extra;
     }
     if (tables.font != s.font) {
@@ -240,12 +252,6 @@ void Writer::writeCharFormat(const CharFormat& format, RunTables tables) {
     if (tables.background != s.background) {
         w.control("chcbpat", tables.background);
         s.background = tables.background;
-    }
-    if (!after.empty()) {
-        w.raw(after);
-        if (fontAgain && s.font != tables_.defaultFont()) {
-            w.control("f", s.font);
-        }
     }
 }
 

@@ -75,16 +75,20 @@ TEST(RtfWrittenAnew, EmptyParagraphsKeepTheirMarksFormat) {
     EXPECT_EQ(again.paragraphs[3].runs.front().format->fontSizeHalfPoints, 24) << saved;
 }
 
-// Words for other scripts (\rtlch, \ltrch, \hich, \loch) say which script the font and size after
-// them are for: the model's words go after \ltrch as they were read, a font read after \loch is
-// written there too, and words the runs share are written once, not again on every run.
+// Words for other scripts (\rtlch, \ltrch, \hich, \loch, \dbch) say which script the font after
+// them is for: the model's font goes after \ltrch as it was read, and one read after \loch there
+// too; its size and the others after the script words, as word processors write them; and words
+// the runs share are written once, not again on every run.
 TEST(RtfWrittenAnew, ScriptWordsKeepTheirPlaceAndAreSaidOnce) {
     const std::string words = R"(\rtlch\fcs1 \af0\afs20 \ltrch\fcs0 \f1\fs20\lang1033)";
     const std::string written = writtenAnew(
         fonts + R"(\pard{)" + words + R"( One}{)" + words + R"(\b  two}{)" + words +
         R"( three}{)" + words + R"(\hich\af0\dbch\af13\loch\f1 cjk}\par})");
-    EXPECT_NE(written.find(R"(\ltrch\fcs0\f1\fs20\lang1033 One)"), std::string::npos) << written;
-    EXPECT_NE(written.find(R"(\loch\f1 cjk)"), std::string::npos) << written;
+    EXPECT_NE(written.find(R"(\ltrch\fcs0\f1\lang1033\fs20 One)"), std::string::npos) << written;
+    EXPECT_NE(written.find(R"(\loch\f1\fs20 cjk)"), std::string::npos) << written;
+    const std::string eastAsian = writtenAnew(
+        fonts + R"(\pard{\rtlch\af4\ltrch\hich\af4\dbch\f13\rtlch\ltrch\dbch\f13\fs32\b Text}\par})");
+    EXPECT_NE(eastAsian.find(R"(\dbch\f13\fs32\b Text)"), std::string::npos) << eastAsian;
     EXPECT_EQ(occurrences(written, R"(\rtlch)"), 2u) << "said once for each set of words: "
                                                      << written;
     EXPECT_EQ(read(written).paragraphs, read(fonts + R"(\pard{)" + words + R"( One}{)" + words +
@@ -108,7 +112,7 @@ TEST(RtfWrittenAnew, ScriptWordsOfEditedTextKeepTheirPlace) {
     edits.add(edited);
     edits.keep(1);
     const std::string saved = quillon::writeRtf(edits, source, document->header);
-    EXPECT_NE(saved.find(R"(\ltrch\fcs0\f1\fs20\lang1033  Pasted)"), std::string::npos) << saved;
+    EXPECT_NE(saved.find(R"(\ltrch\fcs0\f1\lang1033\fs20  Pasted)"), std::string::npos) << saved;
     EXPECT_EQ(read(saved).paragraphs[0].runs.back().format, pasted.paragraphs[0].runs[0].format)
         << saved;
 }
@@ -153,6 +157,52 @@ TEST(RtfWrittenAnew, TextAtTheEndOfADocumentClosedEarlyJoinsNoList) {
     // The same words with the outer group closing at the end are the last paragraph's own.
     const RichDocument whole = read(fonts + R"(\pard\ls1\li720\fi-360 Item\par\pard\qc})");
     EXPECT_EQ(whole.paragraphs.back().format.alignment, quillon::Alignment::Center);
+}
+
+// An embedded object, or a picture, deleted in the editor takes with it everything that is its:
+// the object's data and result pictures, a picture's fallback for readers without shapes, and
+// the field an object is the result of.
+TEST(RtfWrittenAnew, ADeletedObjectLeavesNothingOfItsOwn) {
+    const char* const objects[] = {
+        R"({\object\objemb\objw3600{\*\objclass PBrush}{\*\objdata 0102}{\result {\fs20 {\pict)"
+        R"(\wmetafile8\picw10\pich10 0102}}}})",
+        R"({\object\objemb{\*\objdata 0102}{\result{\*\shppict{\pict\pngblip 0102}})"
+        R"({\nonshppict{\pict\wmetafile8 0102}}}})",
+        R"({\field{\*\fldinst {EMBED Equation.3}}{\fldrslt {\object{\*\objdata 0102})"
+        R"({\result {\pict\wmetafile8 0102}}}}})",
+        R"({\*\shppict{\pict\pngblip 0102}}{\nonshppict{\pict\wmetafile8 0102}})",
+    };
+    for (const char* object : objects) {
+        SCOPED_TRACE(object);
+        const std::string rtf = fonts + R"(\pard\f1 Before )" + object + R"( after\par Next\par})";
+        RtfSource source;
+        const std::optional<RichDocument> document = quillon::readRtf(rtf, source);
+        ASSERT_TRUE(document.has_value());
+        Paragraph without;
+        without.format = document->paragraphs[0].format;
+        for (const quillon::Run& run : document->paragraphs[0].runs) {
+            if (!run.island) {
+                without.append(document->paragraphs[0].textOf(run), run.format);
+            }
+        }
+        ASSERT_LT(without.runs.size(), document->paragraphs[0].runs.size());
+        EditedDocument edited;
+        edited.add(without);
+        edited.keep(1, document->paragraphs.size() - 1);
+        const std::string saved = quillon::writeRtf(edited, source, document->header);
+        for (const char* part : {"objdata", "pict", "result", "EMBED", "0102"}) {
+            EXPECT_EQ(saved.find(part), std::string::npos) << part << " is left: " << saved;
+        }
+        EXPECT_EQ(read(saved).paragraphs[0].text, "Before  after") << saved;
+    }
+}
+
+// Superscript ended by \plain is ended by \nosupersub too: LibreOffice keeps it over \plain, and
+// takes the paragraph mark after it for no paragraph end, losing the text before it.
+TEST(RtfWrittenAnew, PlainAfterSuperscriptEndsIt) {
+    const std::string written =
+        writtenAnew(fonts + R"(\pard{\loch E=mc}{\loch\super\loch 2}{\loch  and H}\par Next\par})");
+    EXPECT_NE(written.find(R"(\plain\nosupersub)"), std::string::npos) << written;
 }
 
 } // namespace
