@@ -229,7 +229,8 @@ void Parser::keepParagraphWord(const unsigned char* start) {
     if (!bodyStarted_) {
         doc_.header.prologue.append(reinterpret_cast<const char*>(start),
                                     offset(p_) - offset(start));
-        return;
+        // Said before the first paragraph, they are its words too when no \pard follows: kept
+        // with its format, which a writer writes after its own \pard.
     }
     keepWord(cur_.para.extra, start);
 }

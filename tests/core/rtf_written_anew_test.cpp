@@ -205,4 +205,18 @@ TEST(RtfWrittenAnew, PlainAfterSuperscriptEndsIt) {
     EXPECT_NE(written.find(R"(\plain\nosupersub)"), std::string::npos) << written;
 }
 
+// Paragraph words said before the first paragraph with no \pard after them (after a footer, as
+// one writer does) are that paragraph's: written anew after its \pard, they still hold.
+TEST(RtfWrittenAnew, ParagraphWordsBeforeTheFirstParagraphAreItsOwn) {
+    const RichDocument document =
+        read(fonts + R"({\footer \pard Foot\par}\sl-185\tx6795\qc\tab Your ref.\par Next\par})");
+    EXPECT_EQ(document.paragraphs[0].format.extra.view(), R"(\sl-185\tx6795\qc)");
+    const std::string written = quillon::writeRtf(document);
+    EXPECT_NE(written.find(R"(\pard\sl-185\tx6795\qc\tab Your ref.)"), std::string::npos)
+        << written;
+    EXPECT_EQ(read(written).paragraphs, document.paragraphs) << written;
+    // After a \pard, they are not.
+    EXPECT_EQ(read(fonts + R"(\sl-185\pard Text\par})").paragraphs[0].format.extra.view(), "");
+}
+
 } // namespace
