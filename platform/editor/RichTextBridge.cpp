@@ -152,9 +152,12 @@ void fillTextDocument(QTextDocument& target, const RichDocument& source,
         if (progress && ++done % progressInterval == 0) {
             progress(double(done) / double(source.paragraphs.size()));
         }
-        // An empty paragraph's line is drawn, and typed into, in its mark's format.
-        const QTextCharFormat mark =
-            showsSomething(paragraph) ? QTextCharFormat() : charFormatOf(*paragraph.mark);
+        // An empty paragraph's line is drawn, and typed into, in its mark's format. The last
+        // paragraph has none: the document's end ends it.
+        const bool marked = &paragraph != &source.paragraphs.back() && !showsSomething(paragraph) &&
+                            (paragraph.runs.empty() || !paragraph.runs.back().island ||
+                             !paragraph.runs.back().island->endsParagraph);
+        const QTextCharFormat mark = marked ? charFormatOf(*paragraph.mark) : QTextCharFormat();
         if (first) {
             cursor.setBlockFormat(blockFormatOf(paragraph.format, source.header.colors));
             cursor.setBlockCharFormat(mark);
