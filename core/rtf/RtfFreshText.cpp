@@ -63,7 +63,15 @@ void FreshText::writeFormatWords(const CharFormat& fromFormat, const CharFormat&
         to.charset = plain.charset;
     }
     const bool automaticColorLost = !to.color && from.color && !tables_.provideAutomaticColor();
-    if (!(from.extra == to.extra) || automaticColorLost) {
+    // Kept words that end in a script the model's words after them would not be for are said
+    // again, with the model's words where they are for it.
+    CharFormat modelOnly = from;
+    modelOnly.extra = to.extra;
+    const bool restate = !(from.extra == to.extra) || automaticColorLost ||
+                         (!from.extra.empty() && !(modelOnly == to) &&
+                          !splitAtScript(from.extra.view()).modelAtEnd);
+    std::string_view after;
+    if (restate) {
         // Words the model does not hold cannot be taken back one by one.
         words_.control("plain");
         if (from.superscript || from.subscript) {
@@ -72,8 +80,8 @@ void FreshText::writeFormatWords(const CharFormat& fromFormat, const CharFormat&
             words_.control("nosupersub");
         }
         from = tables_.plainFormat();
-        // The font where a reader takes it for the model's, then the kept words; the others
-        // after them, in the script they end in, as word processors write them.
+        // The font where a reader takes it for the model's, then the kept words, the model's
+        // others among them where they are for the script they were read for.
         const std::string_view extra = to.extra.view();
         const ScriptSplit split = splitAtScript(extra);
         words_.raw(extra.substr(0, split.fontAt));
@@ -81,10 +89,11 @@ void FreshText::writeFormatWords(const CharFormat& fromFormat, const CharFormat&
         if (from.fontFamily != to.fontFamily || from.charset != to.charset) {
             words_.control("f", font);
         }
-        words_.raw(extra.substr(split.fontAt));
+        words_.raw(extra.substr(split.fontAt, split.modelAt - split.fontAt));
         if (split.fontAgain && font != tables_.defaultFont()) {
-            words_.control("f", font);
+            words_.control("f", font); // the kept words end in \loch: at their end
         }
+        after = extra.substr(split.modelAt);
         from.fontFamily = to.fontFamily;
         from.charset = to.charset;
     }
@@ -120,6 +129,7 @@ void FreshText::writeFormatWords(const CharFormat& fromFormat, const CharFormat&
     if (from.background != to.background) {
         words_.control("chcbpat", to.background ? tables_.colorIndex(to.background, 1) : 0);
     }
+    words_.raw(after);
 }
 
 void FreshText::text(std::string_view text, const CharFormat& format) {

@@ -93,6 +93,9 @@ private:
                        const Paragraph* starting = nullptr);
     void writeRuns(const Paragraph& paragraph, std::size_t first);
     void writeCharFormat(const CharFormat& format, RunTables tables);
+    // The words of what the model holds that `s` does not say yet; whether there were any.
+    bool writeModelWords(rtf::RtfWords& w, CharState& s, const CharFormat& format,
+                         RunTables tables);
     bool writeRun(const Run& run, std::string_view text, const Island* footnoteAfter);
     void openField(const RawRtf& field);
     void closeField();
@@ -186,33 +189,47 @@ void Writer::writeParagraphFormat(const ParagraphFormat& format, const Paragraph
 void Writer::writeCharFormat(const CharFormat& format, RunTables tables) {
     CharState& s = state_;
     rtf::RtfWords& w = words_;
-    if (!(format.extra == s.extra)) {
-        if (!s.extra.empty()) {
-            const bool raised = s.superscript || s.subscript;
-            w.control("plain");
-            if (raised) {
-                // LibreOffice keeps superscript over \plain, and takes the next paragraph mark
-                // in it for no paragraph end.
-                w.control("nosupersub");
-            }
-            s = CharState{};
-            s.font = tables_.defaultFont();
-        }
-        // The font where a reader takes it for the model's, then the kept words; the others
-        // after them, in the script they end in, as word processors write them.
-        const std::string_view extra = format.extra.view();
-        const ScriptSplit split = splitAtScript(extra);
-        w.raw(extra.substr(0, split.fontAt));
-        if (tables.font != s.font) {
-            w.control("f", tables.font);
-            s.font = tables.font;
-        }
-        w.raw(extra.substr(split.fontAt));
-        if (split.fontAgain && s.font != tables_.defaultFont()) {
-            w.control("f", s.font);
-        }
-        s.extra = format.extra;
+    bool restate = !(format.extra == s.extra);
+    if (!restate && !s.extra.empty() && !splitAtScript(s.extra.view()).modelAtEnd) {
+        // The kept words end in a script the model's words after them would not be for.
+        CharState probe = s;
+        rtf::RtfWords unused;
+        restate = writeModelWords(unused, probe, format, tables);
     }
+    if (!restate) {
+        writeModelWords(w, s, format, tables);
+        return;
+    }
+    if (!s.extra.empty()) {
+        const bool raised = s.superscript || s.subscript;
+        w.control("plain");
+        if (raised) {
+            // LibreOffice keeps superscript over \plain, and takes the next paragraph mark in it
+            // for no paragraph end.
+            w.control("nosupersub");
+        }
+        s = CharState{};
+        s.font = tables_.defaultFont();
+    }
+    const std::string_view extra = format.extra.view();
+    const ScriptSplit split = splitAtScript(extra);
+    w.raw(extra.substr(0, split.fontAt));
+    if (tables.font != s.font) {
+        w.control("f", tables.font);
+        s.font = tables.font;
+    }
+    w.raw(extra.substr(split.fontAt, split.modelAt - split.fontAt));
+    if (split.fontAgain && s.font != tables_.defaultFont()) {
+        w.control("f", s.font); // the kept words end in \loch: at their end
+    }
+    writeModelWords(w, s, format, tables);
+    w.raw(extra.substr(split.modelAt));
+    s.extra = format.extra;
+}
+
+bool Writer::writeModelWords(rtf::RtfWords& w, CharState& s, const CharFormat& format,
+                             RunTables tables) {
+    const std::size_t before = w.output().size();
     if (tables.font != s.font) {
         w.control("f", tables.font);
         s.font = tables.font;
@@ -256,6 +273,7 @@ void Writer::writeCharFormat(const CharFormat& format, RunTables tables) {
         w.control("chcbpat", tables.background);
         s.background = tables.background;
     }
+    return w.output().size() != before;
 }
 
 void Writer::openField(const RawRtf& field) {

@@ -75,10 +75,10 @@ TEST(RtfWrittenAnew, EmptyParagraphsKeepTheirMarksFormat) {
     EXPECT_EQ(again.paragraphs[3].runs.front().format->fontSizeHalfPoints, 24) << saved;
 }
 
-// Words for other scripts (\rtlch, \ltrch, \hich, \loch, \dbch) say which script the font after
-// them is for: the model's font goes after \ltrch as it was read, and one read after \loch there
-// too; its size and the others after the script words, as word processors write them; and words
-// the runs share are written once, not again on every run.
+// Words for other scripts (\rtlch, \ltrch, \hich, \loch, \dbch) say which script the words after
+// them are for: the model's font goes after \ltrch as it was read, and one read after \loch there
+// too; its size and the others after the script words, but never after \hich, where LibreOffice
+// takes them for complex scripts; and words the runs share are written once, not on every run.
 TEST(RtfWrittenAnew, ScriptWordsKeepTheirPlaceAndAreSaidOnce) {
     const std::string words = R"(\rtlch\fcs1 \af0\afs20 \ltrch\fcs0 \f1\fs20\lang1033)";
     const std::string written = writtenAnew(
@@ -86,6 +86,10 @@ TEST(RtfWrittenAnew, ScriptWordsKeepTheirPlaceAndAreSaidOnce) {
         R"( three}{)" + words + R"(\hich\af0\dbch\af13\loch\f1 cjk}\par})");
     EXPECT_NE(written.find(R"(\ltrch\fcs0\f1\lang1033\fs20 One)"), std::string::npos) << written;
     EXPECT_NE(written.find(R"(\loch\f1\fs20 cjk)"), std::string::npos) << written;
+    const std::string google = writtenAnew(
+        fonts + R"(\pard{\rtlch\ab0\af2\afs22\ltrch\b0\fs22\loch\af2\dbch\af2\hich\f2 Text}\par})");
+    EXPECT_NE(google.find(R"(\dbch\af2\fs22\hich\f2 Text)"), std::string::npos)
+        << "LibreOffice takes a size after \\hich for complex scripts: " << google;
     const std::string eastAsian = writtenAnew(
         fonts + R"(\pard{\rtlch\af4\ltrch\hich\af4\dbch\f13\rtlch\ltrch\dbch\f13\fs32\b Text}\par})");
     EXPECT_NE(eastAsian.find(R"(\dbch\f13\fs32\b Text)"), std::string::npos) << eastAsian;
