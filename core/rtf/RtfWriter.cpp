@@ -140,8 +140,6 @@ Writer::Extent Writer::collectTables() {
                 coloured = coloured || tables.color >= 0;
                 automaticAfterColor = automaticAfterColor || (coloured && tables.color < 0);
                 runTables_.push_back(tables);
-            } else if (run.length != 0) {
-                runTables_.push_back(tables_.tablesOf(run.format));
             }
         }
     }
@@ -178,7 +176,6 @@ void Writer::writeParagraphFormat(const ParagraphFormat& format, const Paragraph
             }
             words_.raw(run.island->rtf);
             ++leadingWritten_;
-            ++runIndex_;
         }
     }
     words_.raw(paragraphWords(format));
@@ -312,14 +309,7 @@ bool Writer::writeRun(const Run& run, std::string_view text, const Island* footn
         }
     }
     if (run.island) {
-        // A group's RTF is read in the format of its anchor: a field's result, a label. A table
-        // starts its paragraph, which words before it would join.
-        const RunTables tables = runTables_[runIndex_++];
         const std::string_view rtf = run.island->rtf;
-        if (!rtf.empty() && rtf.front() == '{' && run.island->table.empty() &&
-            !(groupColoured_ && tables.color >= 0)) {
-            writeCharFormat(run.format, tables);
-        }
         words_.raw(rtf);
         if (!rtf.empty() && rtf.front() != '{') {
             // Not a group: what it set stays set. Back to the plain format.
@@ -346,7 +336,6 @@ bool Writer::writeRun(const Run& run, std::string_view text, const Island* footn
     words_.text(text, cp1252Bytes);
     if (footnoteAfter != nullptr) {
         words_.raw(footnoteAfter->rtf);
-        ++runIndex_; // its anchor is in the run's format
     }
     words_.verbatim('}');
     state_ = outside;

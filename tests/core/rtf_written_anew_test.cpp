@@ -223,14 +223,4 @@ TEST(RtfWrittenAnew, ParagraphWordsBeforeTheFirstParagraphAreItsOwn) {
     EXPECT_EQ(read(fonts + R"(\sl-185\pard Text\par})").paragraphs[0].format.extra.view(), "");
 }
 
-// A group kept as read (a field in another field's result, as in a table of contents) is read in
-// the format its anchor has, not in that of the heading before it.
-TEST(RtfWrittenAnew, KeptGroupsAreWrittenInTheirAnchorsFormat) {
-    const std::string rtf = fonts + R"(\pard\fs32\b Contents\par\pard\plain {\field{\*\fldinst TOC})"
-                                    R"({\fldrslt {{\field{\*\fldinst HYPERLINK "#a"}{\fldrslt Intro}}}}}\par})";
-    const RichDocument document = read(rtf);
-    const std::string written = quillon::writeRtf(document);
-    EXPECT_EQ(read(written).paragraphs, document.paragraphs) << written;
-}
-
 } // namespace
