@@ -214,6 +214,11 @@ struct Paragraph {
     std::string text; // UTF-8: the texts of its runs one after the other
     std::vector<Run> runs;
     ParagraphFormat format;
+    // The format of its paragraph mark, for a paragraph that shows nothing (showsSomething()) and
+    // is not the document's last nor ended by an island (a break): its empty line is as high as
+    // the mark's font. The default for
+    // others. Only what the model holds: the words it does not are the paragraph's island.
+    SharedCharFormat mark;
 
     std::string_view textOf(const Run& run) const {
         return std::string_view(text).substr(run.start, run.length);
@@ -236,6 +241,16 @@ struct Paragraph {
 
     bool operator==(const Paragraph&) const = default;
 };
+
+// Whether a reader shows anything of the paragraph: text, or an island other than a hidden one.
+inline bool showsSomething(const Paragraph& paragraph) {
+    for (const Run& run : paragraph.runs) {
+        if (run.island ? !run.island->hidden || !run.island->text.empty() : run.length > 0) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // A font of the font table a document was read with.
 struct FontDefinition {
@@ -322,10 +337,15 @@ inline std::string plainText(const RichDocument& document) {
 std::string paragraphWords(const ParagraphFormat& format);
 
 // The form the RTF reader gives a document: no empty runs, adjacent runs with equal formats merged,
-// paragraph formats whose words say their alignment and indents, and at least one paragraph.
+// paragraph formats whose words say their alignment and indents, marks only where a paragraph
+// shows nothing and in no field and with no words the model does not hold (those of an empty
+// paragraph are an island of it), and at least one paragraph.
 // Writing a document and reading it back gives normalized(document).
 inline RichDocument normalized(RichDocument document) {
     for (Paragraph& paragraph : document.paragraphs) {
+        if (&paragraph == &document.paragraphs.back()) {
+            paragraph.mark = SharedCharFormat(); // the document's end ends it, with no mark
+        }
         if (std::string words = paragraphWords(paragraph.format);
             words != paragraph.format.extra.view()) {
             paragraph.format.extra = RawRtf(std::move(words));
@@ -344,6 +364,17 @@ inline RichDocument normalized(RichDocument document) {
             }
         }
         paragraph.runs = std::move(runs);
+        if (showsSomething(paragraph) ||
+            (!paragraph.runs.empty() && paragraph.runs.back().island &&
+             paragraph.runs.back().island->endsParagraph)) {
+            paragraph.mark = SharedCharFormat(); // no mark, or an island's end ends it
+        } else if (!paragraph.mark->field.empty() || !paragraph.mark->linkTarget.empty() ||
+                   !paragraph.mark->extra.empty()) {
+            CharFormat& mark = paragraph.mark.edit();
+            mark.field = RawRtf();
+            mark.linkTarget.clear();
+            mark.extra = RawRtf();
+        }
     }
     if (document.paragraphs.empty()) {
         document.paragraphs.emplace_back();

@@ -1,5 +1,7 @@
 #include "core/rtf/RtfFreshText.h"
 
+#include "core/rtf/RtfWordScan.h"
+
 #include <algorithm>
 
 namespace quillon::rtf {
@@ -61,10 +63,39 @@ void FreshText::writeFormatWords(const CharFormat& fromFormat, const CharFormat&
         to.charset = plain.charset;
     }
     const bool automaticColorLost = !to.color && from.color && !tables_.provideAutomaticColor();
-    if (!(from.extra == to.extra) || automaticColorLost) {
+    // Kept words that end in a script the model's words after them would not be for are said
+    // again, with the model's words where they are for it.
+    CharFormat modelOnly = from;
+    modelOnly.extra = to.extra;
+    const bool restate = !(from.extra == to.extra) || automaticColorLost ||
+                         (!from.extra.empty() && !(modelOnly == to) &&
+                          !splitAtScript(from.extra.view()).modelAtEnd);
+    std::string_view after;
+    if (restate) {
         // Words the model does not hold cannot be taken back one by one.
         words_.control("plain");
+        if (from.superscript || from.subscript) {
+            // LibreOffice keeps superscript over \plain, and takes the next paragraph mark in
+            // it for no paragraph end.
+            words_.control("nosupersub");
+        }
         from = tables_.plainFormat();
+        // The font where a reader takes it for the model's, then the kept words, the model's
+        // others among them where they are for the script they were read for.
+        const std::string_view extra = to.extra.view();
+        const ScriptSplit split = splitAtScript(extra);
+        words_.raw(extra.substr(0, split.fontAt));
+        const int font = tables_.fontNumber(to);
+        if (from.fontFamily != to.fontFamily || from.charset != to.charset) {
+            words_.control("f", font);
+        }
+        words_.raw(extra.substr(split.fontAt, split.modelAt - split.fontAt));
+        if (split.fontAgain && font != tables_.defaultFont()) {
+            words_.control("f", font); // the kept words end in \loch: at their end
+        }
+        after = extra.substr(split.modelAt);
+        from.fontFamily = to.fontFamily;
+        from.charset = to.charset;
     }
     if (from.fontFamily != to.fontFamily || from.charset != to.charset) {
         words_.control("f", tables_.fontNumber(to));
@@ -98,9 +129,7 @@ void FreshText::writeFormatWords(const CharFormat& fromFormat, const CharFormat&
     if (from.background != to.background) {
         words_.control("chcbpat", to.background ? tables_.colorIndex(to.background, 1) : 0);
     }
-    if (!(from.extra == to.extra)) {
-        words_.raw(to.extra.view());
-    }
+    words_.raw(after);
 }
 
 void FreshText::text(std::string_view text, const CharFormat& format) {
@@ -159,7 +188,9 @@ void FreshText::paragraphStart(const ParagraphFormat& format) {
     paragraphKnown_ = true;
 }
 
-void FreshText::paragraphEnd(const ParagraphFormat& format) {
+void FreshText::paragraphEnd(const ParagraphFormat& format, const CharFormat* mark) {
+    const CharFormat& here = *state_->format;
+    const bool markDiffers = mark != nullptr && !(withoutField(here) == withoutField(*mark));
     if (paragraphGroup_) {
         // The group closes after the paragraph mark, and the format before it is back.
         if (!openField_.empty()) {
@@ -167,6 +198,9 @@ void FreshText::paragraphEnd(const ParagraphFormat& format) {
             openField_ = RawRtf();
         }
         if (!endedByIsland_) {
+            if (markDiffers) {
+                writeFormatWords(withoutField(here), withoutField(*mark));
+            }
             words_.control("par");
         }
         words_.verbatim('}');
@@ -186,7 +220,17 @@ void FreshText::paragraphEnd(const ParagraphFormat& format) {
         paragraph_ = format;
         paragraphKnown_ = true;
     }
-    const CharFormat& here = *state_->format;
+    if (markDiffers) {
+        // An empty line is as high as its mark's font.
+        words_.verbatim('{');
+        writeFormatWords(withoutField(here), withoutField(*mark));
+        if (mark->superscript || mark->subscript) {
+            words_.control("nosupersub");
+        }
+        words_.control("par");
+        words_.verbatim('}');
+        return;
+    }
     if (here.superscript || here.subscript) {
         // Some readers take a paragraph mark in superscript for no paragraph end.
         words_.verbatim('{');

@@ -31,7 +31,8 @@ public:
     void text(std::string_view text, const CharFormat& format);
     void island(const Island& island, const CharFormat& anchor);
     // The end of a paragraph of `format`: its \par, or nothing after an island that ended it.
-    void paragraphEnd(const ParagraphFormat& format);
+    // `mark`, for a paragraph that shows nothing, is the format its \par is written in.
+    void paragraphEnd(const ParagraphFormat& format, const CharFormat* mark = nullptr);
     // The start of the document's last paragraph, of `format`, whose text is all written here:
     // outside every group its words go before its text, as readers take a page break before it
     // from the words in effect where its text starts.

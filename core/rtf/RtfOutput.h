@@ -49,6 +49,8 @@ public:
     }
     void commit(const char* end) { used_ = static_cast<std::size_t>(end - text_.data()); }
 
+    std::size_t size() const { return used_; }
+
     std::string take() {
         text_.resize(used_);
         return std::move(text_);

@@ -69,8 +69,14 @@ RichDocument Parser::read() {
 void Parser::endLastParagraph(const State& innermost) {
     cur_.para = innermost.para;
     fields_.clear();
+    // Damaged input whose outer group closes before its end (what follows it, readers drop).
+    bool closedEarly = false;
     if (contentEnd_ == npos) {
         contentEnd_ = offset(end_); // the outer group never closed
+    } else {
+        closedEarly = std::any_of(begin_ + contentEnd_ + 1, end_, [](unsigned char c) {
+            return c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\0' && c != '}';
+        });
     }
     const ParagraphFormat atEnd = cur_.para;
     // After the last paragraph mark, what holds no text and nothing shown (hidden groups such as
@@ -79,13 +85,15 @@ void Parser::endLastParagraph(const State& innermost) {
     const bool nothingShown = std::all_of(runs_.begin(), runs_.end(), [](const Run& run) {
         return run.island && run.island->hidden && run.island->text.empty();
     });
-    if (!pardInParagraph_ && nothingShown && paragraphsEnded_ > 0) {
+    // So too the paragraph words after it in a document whose outer group closed early, as their
+    // paragraph goes on in what readers drop.
+    if ((!pardInParagraph_ || closedEarly) && nothingShown && paragraphsEnded_ > 0) {
         cur_.para = ParagraphFormat{};
         if (source_ != nullptr) {
             source_->lastParagraphWithoutFormat = true;
         }
     }
-    endParagraph(contentEnd_, &atEnd);
+    endParagraph(contentEnd_, &atEnd, false);
 }
 
 void Parser::readTokens() {
@@ -328,7 +336,7 @@ void Parser::onKeyword(const Keyword& keyword, bool hasParam, int param,
             island.hidden = true;
             island.endsParagraph = true;
             placeIsland(std::move(island), Keep::Other, offset(start), offset(p_));
-            endParagraph(offset(p_));
+            endParagraph(offset(p_), nullptr, false);
         }
         break;
     case Kw::Char:

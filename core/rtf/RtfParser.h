@@ -209,8 +209,9 @@ private:
     void resolveRun();
     // Ends the paragraph being read; its stretch of the input ends at `end`. `formatAtEnd`, when
     // given, is the paragraph format the input leaves where the paragraph ends, when the
-    // paragraph's own is another.
-    void endParagraph(std::size_t end, const ParagraphFormat* formatAtEnd = nullptr);
+    // paragraph's own is another. `byMark`: a paragraph mark ends it, not the document's end or a break.
+    void endParagraph(std::size_t end, const ParagraphFormat* formatAtEnd = nullptr,
+                      bool byMark = true);
     // `begin` and `end`: the bytes the island was read from, when they are the input's own.
     void appendIsland(Island island, std::size_t begin, std::size_t end);
     // The body starts with the token at `at` at the latest.

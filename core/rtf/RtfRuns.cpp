@@ -235,7 +235,8 @@ void Parser::keepParagraphWord(const unsigned char* start) {
     if (!bodyStarted_) {
         doc_.header.prologue.append(reinterpret_cast<const char*>(start),
                                     offset(p_) - offset(start));
-        return;
+        // Said before the first paragraph, they are its words too when no \pard follows: kept
+        // with its format, which a writer writes after its own \pard.
     }
     keepWord(cur_.para.extra, start);
 }
@@ -410,7 +411,7 @@ void Parser::appendIsland(Island island, std::size_t begin, std::size_t end) {
     dirty_ = true;
 }
 
-void Parser::endParagraph(std::size_t end, const ParagraphFormat* formatAtEnd) {
+void Parser::endParagraph(std::size_t end, const ParagraphFormat* formatAtEnd, bool byMark) {
     if (pending_) {
         flushPending();
     }
@@ -442,6 +443,15 @@ void Parser::endParagraph(std::size_t end, const ParagraphFormat* formatAtEnd) {
         paragraph.runs = std::move(runs_);
         runs_ = std::vector<Run>();
         runs_.reserve(64);
+    }
+    if (byMark && !showsSomething(paragraph)) {
+        // Its line is drawn in the format its mark was read in; a mark is in no field, and the
+        // words the model does not hold that no text took are an island.
+        CharState chars = cur_.chars;
+        chars.field = RawRtf();
+        chars.linkTarget = nullptr;
+        chars.extra = RawRtf();
+        paragraph.mark = formatOf(chars);
     }
     haveRun_ = false;
     dirty_ = true;

@@ -46,13 +46,6 @@ bool sameRun(const Run& a, const Run& b) {
     return a.format == b.format;
 }
 
-// Whether a reader shows anything of the paragraph: text, or an island other than a hidden one.
-bool showsSomething(const Paragraph& paragraph) {
-    return std::any_of(paragraph.runs.begin(), paragraph.runs.end(), [](const Run& run) {
-        return !run.island || !run.island->hidden || !run.island->text.empty();
-    });
-}
-
 const Island* endingIsland(const Paragraph& paragraph) {
     if (paragraph.runs.empty() || !paragraph.runs.back().island ||
         !paragraph.runs.back().island->endsParagraph) {
@@ -411,7 +404,8 @@ bool StretchWriter::writeNew(FreshText& fresh, std::size_t keptFrom) const {
                     return false;
                 }
             } else {
-                fresh.paragraphEnd(paragraph.format);
+                fresh.paragraphEnd(paragraph.format,
+                                   showsSomething(paragraph) ? nullptr : &*paragraph.mark);
             }
         }
     }

@@ -5,9 +5,11 @@
 #include "core/rtf/RtfWriter.h"
 
 #include "core/rtf/RtfDocumentTables.h"
+#include "core/rtf/RtfWordScan.h"
 #include "core/rtf/RtfWords.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,22 @@ bool isTable(const Run& run) {
 
 bool endsParagraph(const Run& run) {
     return run.island && run.island->endsParagraph;
+}
+
+// Whether the paragraph's \par is written in its mark's format: it shows nothing, and no island
+// ended it.
+bool writesMark(const Paragraph& paragraph) {
+    return !showsSomething(paragraph) &&
+           (paragraph.runs.empty() || !endsParagraph(paragraph.runs.back()));
+}
+
+bool isOldNumbering(const Run& run) {
+    if (!run.island) {
+        return false;
+    }
+    const std::string_view rtf = run.island->rtf;
+    return rtf.starts_with("{\\*\\pn") && rtf.size() > 6 &&
+           std::isalpha(static_cast<unsigned char>(rtf[6])) == 0;
 }
 
 bool isFootnote(const Run& run) {
@@ -43,6 +61,9 @@ struct CharState {
     bool strike = false;
     bool superscript = false;
     bool subscript = false;
+    // The words the model does not hold, written after the last \plain: they stay in effect
+    // for the runs that have them too, and only \plain takes them back.
+    RawRtf extra;
 };
 
 class Writer {
@@ -63,11 +84,18 @@ private:
     // measures it.
     Extent collectTables();
     void writeHeader();
-    void writeParagraphFormat(const ParagraphFormat& format);
-    void endParagraphMark(); // \par and a line end
-    void nextParagraph(const ParagraphFormat& format, bool ended);
-    void writeRuns(const Paragraph& paragraph);
+    // `starting`: the paragraph whose start this is, whose old-style numbering goes before the
+    // words (leadingWritten_ of its runs).
+    void writeParagraphFormat(const ParagraphFormat& format, const Paragraph* starting = nullptr);
+    void endParagraphMark(const Paragraph& paragraph); // \par and a line end
+    // Ends `before`, unless an island's RTF ended it, and starts a paragraph of `format`.
+    void nextParagraph(const Paragraph& before, const ParagraphFormat& format, bool ended,
+                       const Paragraph* starting = nullptr);
+    void writeRuns(const Paragraph& paragraph, std::size_t first);
     void writeCharFormat(const CharFormat& format, RunTables tables);
+    // The words of what the model holds that `s` does not say yet; whether there were any.
+    bool writeModelWords(rtf::RtfWords& w, CharState& s, const CharFormat& format,
+                         RunTables tables);
     bool writeRun(const Run& run, std::string_view text, const Island* footnoteAfter);
     void openField(const RawRtf& field);
     void closeField();
@@ -80,12 +108,15 @@ private:
     bool groupColoured_ = false;       // coloured runs are written in groups of their own
     std::vector<RunTables> runTables_; // each written run's font and colours, in order
     std::size_t runIndex_ = 0;
+    std::vector<RunTables> markTables_; // those of the marks written, in order
+    std::size_t markIndex_ = 0;
 
     CharState state_;
     RawRtf openField_;     // the field whose result group is open
     CharState fieldOuter_; // the state outside it
     const ParagraphFormat* paragraphFormat_ = nullptr; // the paragraph being written
     bool paragraphInField_ = false; // its \pard and words are inside the open field's result
+    std::size_t leadingWritten_ = 0; // runs of the paragraph written before its words
 };
 
 Writer::Extent Writer::collectTables() {
@@ -97,7 +128,11 @@ Writer::Extent Writer::collectTables() {
         extent.runs += paragraph.runs.size();
     }
     runTables_.reserve(extent.runs);
-    for (const Paragraph& paragraph : document_.paragraphs) {
+    const std::vector<Paragraph>& paragraphs = document_.paragraphs;
+    for (const Paragraph& paragraph : paragraphs) {
+        if (&paragraph != &paragraphs.back() && writesMark(paragraph)) {
+            markTables_.push_back(tables_.tablesOf(paragraph.mark));
+        }
         for (const Run& run : paragraph.runs) {
             extent.textBytes += run.island ? run.island->rtf.size() : run.length;
             if (run.length != 0 && !run.island) {
@@ -114,7 +149,11 @@ Writer::Extent Writer::collectTables() {
     return extent;
 }
 
-void Writer::endParagraphMark() {
+void Writer::endParagraphMark(const Paragraph& paragraph) {
+    if (writesMark(paragraph)) {
+        // An empty line is as high as its mark's font.
+        writeCharFormat(paragraph.mark, markTables_[markIndex_++]);
+    }
     if (state_.superscript || state_.subscript) {
         // Some readers take a paragraph mark in superscript for no paragraph end, and lose the
         // text before it.
@@ -125,8 +164,20 @@ void Writer::endParagraphMark() {
     words_.lineEnd();
 }
 
-void Writer::writeParagraphFormat(const ParagraphFormat& format) {
+void Writer::writeParagraphFormat(const ParagraphFormat& format, const Paragraph* starting) {
     words_.control("pard");
+    leadingWritten_ = 0;
+    if (starting != nullptr && openField_.empty()) {
+        // Old-style numbering ({\*\pn ...}) that starts the paragraph goes before its words, as
+        // it was read: after \ls, readers take it for a list of its own.
+        for (const Run& run : starting->runs) {
+            if (!isOldNumbering(run) || !run.format->field.empty()) {
+                break;
+            }
+            words_.raw(run.island->rtf);
+            ++leadingWritten_;
+        }
+    }
     words_.raw(paragraphWords(format));
     paragraphFormat_ = &format;
     paragraphInField_ = !openField_.empty();
@@ -135,6 +186,47 @@ void Writer::writeParagraphFormat(const ParagraphFormat& format) {
 void Writer::writeCharFormat(const CharFormat& format, RunTables tables) {
     CharState& s = state_;
     rtf::RtfWords& w = words_;
+    bool restate = !(format.extra == s.extra);
+    if (!restate && !s.extra.empty() && !splitAtScript(s.extra.view()).modelAtEnd) {
+        // The kept words end in a script the model's words after them would not be for.
+        CharState probe = s;
+        rtf::RtfWords unused;
+        restate = writeModelWords(unused, probe, format, tables);
+    }
+    if (!restate) {
+        writeModelWords(w, s, format, tables);
+        return;
+    }
+    if (!s.extra.empty()) {
+        const bool raised = s.superscript || s.subscript;
+        w.control("plain");
+        if (raised) {
+            // LibreOffice keeps superscript over \plain, and takes the next paragraph mark in it
+            // for no paragraph end.
+            w.control("nosupersub");
+        }
+        s = CharState{};
+        s.font = tables_.defaultFont();
+    }
+    const std::string_view extra = format.extra.view();
+    const ScriptSplit split = splitAtScript(extra);
+    w.raw(extra.substr(0, split.fontAt));
+    if (tables.font != s.font) {
+        w.control("f", tables.font);
+        s.font = tables.font;
+    }
+    w.raw(extra.substr(split.fontAt, split.modelAt - split.fontAt));
+    if (split.fontAgain && s.font != tables_.defaultFont()) {
+        w.control("f", s.font); // the kept words end in \loch: at their end
+    }
+    writeModelWords(w, s, format, tables);
+    w.raw(extra.substr(split.modelAt));
+    s.extra = format.extra;
+}
+
+bool Writer::writeModelWords(rtf::RtfWords& w, CharState& s, const CharFormat& format,
+                             RunTables tables) {
+    const std::size_t before = w.output().size();
     if (tables.font != s.font) {
         w.control("f", tables.font);
         s.font = tables.font;
@@ -178,6 +270,7 @@ void Writer::writeCharFormat(const CharFormat& format, RunTables tables) {
         w.control("chcbpat", tables.background);
         s.background = tables.background;
     }
+    return w.output().size() != before;
 }
 
 void Writer::openField(const RawRtf& field) {
@@ -228,29 +321,24 @@ bool Writer::writeRun(const Run& run, std::string_view text, const Island* footn
     }
     const RunTables tables = runTables_[runIndex_++];
     const bool cp1252Bytes = cp1252Bytes_ && run.format->charset == 0;
-    const bool group = !run.format->extra.empty() || (groupColoured_ && tables.color >= 0);
-    if (!group) {
+    // A coloured run whose colour cannot be taken back, and a run of words the model does not
+    // hold followed by its footnote (its custom mark), are groups of their own.
+    const bool grouped = (groupColoured_ && tables.color >= 0) ||
+                         (footnoteAfter != nullptr && !run.format->extra.empty());
+    if (!grouped) {
         writeCharFormat(run.format, tables);
         words_.text(text, cp1252Bytes);
         return false;
     }
     const CharState outside = state_;
-    if (groupColoured_) {
-        words_.verbatim('{');
-        writeCharFormat(run.format, tables);
-    } else {
-        writeCharFormat(run.format, tables);
-        words_.verbatim('{');
-    }
-    words_.raw(run.format->extra.view());
+    words_.verbatim('{');
+    writeCharFormat(run.format, tables);
     words_.text(text, cp1252Bytes);
     if (footnoteAfter != nullptr) {
         words_.raw(footnoteAfter->rtf);
     }
     words_.verbatim('}');
-    if (groupColoured_) {
-        state_ = outside;
-    }
+    state_ = outside;
     return footnoteAfter != nullptr;
 }
 
@@ -265,28 +353,28 @@ void Writer::writeHeader() {
     words_.lineEnd();
 }
 
-// Ends the paragraph written so far, unless an island's RTF ended it, and starts the next one.
-void Writer::nextParagraph(const ParagraphFormat& format, bool ended) {
+void Writer::nextParagraph(const Paragraph& before, const ParagraphFormat& format, bool ended,
+                           const Paragraph* starting) {
     if (ended) {
         words_.lineEnd();
     } else {
-        endParagraphMark();
+        endParagraphMark(before);
     }
-    writeParagraphFormat(format);
+    writeParagraphFormat(format, starting);
 }
 
-void Writer::writeRuns(const Paragraph& paragraph) {
+void Writer::writeRuns(const Paragraph& paragraph, std::size_t first) {
     const std::vector<Run>& runs = paragraph.runs;
-    for (std::size_t r = 0; r < runs.size(); ++r) {
+    for (std::size_t r = first; r < runs.size(); ++r) {
         if (isTable(runs[r]) && std::any_of(runs.begin(), runs.begin() + std::ptrdiff_t(r),
                                             [](const Run& before) { return !before.island; })) {
             // Text joined to a table by an edit: a table starts a paragraph of its own.
             closeField();
-            nextParagraph(paragraph.format, false);
+            nextParagraph(paragraph, paragraph.format, false);
         } else if (r > 0 && endsParagraph(runs[r - 1])) {
             // What follows an island that ended the paragraph starts the next one.
             closeField();
-            nextParagraph(paragraph.format, true);
+            nextParagraph(paragraph, paragraph.format, true);
         }
         const Run* next = r + 1 < runs.size() ? &runs[r + 1] : nullptr;
         const bool footnoteNext = !runs[r].island && next != nullptr && isFootnote(*next) &&
@@ -314,7 +402,7 @@ std::string Writer::write() {
     for (std::size_t i = 0; i < paragraphs.size(); ++i) {
         const Paragraph& paragraph = paragraphs[i];
         if (i == 0) {
-            writeParagraphFormat(paragraph.format);
+            writeParagraphFormat(paragraph.format, &paragraph);
         } else {
             // A field goes on over the paragraph end when the next paragraph starts in it.
             if (!openField_.empty() &&
@@ -322,9 +410,10 @@ std::string Writer::write() {
                 closeField();
             }
             const std::vector<Run>& before = paragraphs[i - 1].runs;
-            nextParagraph(paragraph.format, !before.empty() && endsParagraph(before.back()));
+            nextParagraph(paragraphs[i - 1], paragraph.format,
+                          !before.empty() && endsParagraph(before.back()), &paragraph);
         }
-        writeRuns(paragraph);
+        writeRuns(paragraph, leadingWritten_);
     }
     closeField();
     words_.verbatim("}\n");

@@ -88,6 +88,16 @@ void appendLinesOf(const QTextFragment& piece, FormatsOfDocument& formats,
     }
 }
 
+// The format of an empty block's paragraph mark: its line's, with none of the field, link and
+// words of the text it may have been typed after.
+SharedCharFormat markFormatOf(const QTextCharFormat& chars) {
+    CharFormat format = charFormatOf(chars);
+    format.field = RawRtf();
+    format.linkTarget.clear();
+    format.extra = RawRtf();
+    return format;
+}
+
 // How many paragraphs go between two reports of progress.
 constexpr int progressInterval = 512;
 
@@ -96,6 +106,7 @@ constexpr int progressInterval = 512;
 Paragraph paragraphFrom(QTextBlock& block, FormatsOfDocument& formats) {
     Paragraph paragraph;
     paragraph.format = paragraphFormatOf(block.blockFormat());
+    const QTextCharFormat mark = block.charFormat();
     do {
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
             const QTextFragment piece = fragment.fragment();
@@ -107,7 +118,11 @@ Paragraph paragraphFrom(QTextBlock& block, FormatsOfDocument& formats) {
     } while (block.isValid() && continuesLine(block));
     RichDocument one;
     one.paragraphs.push_back(std::move(paragraph));
-    return std::move(normalized(std::move(one)).paragraphs.front());
+    Paragraph result = std::move(normalized(std::move(one)).paragraphs.front());
+    if (!showsSomething(result)) {
+        result.mark = markFormatOf(mark);
+    }
+    return result;
 }
 
 // The source's paragraph the blocks of one paragraph from `block` on still hold all of, unchanged.
@@ -137,11 +152,17 @@ void fillTextDocument(QTextDocument& target, const RichDocument& source,
         if (progress && ++done % progressInterval == 0) {
             progress(double(done) / double(source.paragraphs.size()));
         }
+        // An empty paragraph's line is drawn, and typed into, in its mark's format. The last
+        // paragraph has none: the document's end ends it.
+        const bool marked = &paragraph != &source.paragraphs.back() && !showsSomething(paragraph) &&
+                            (paragraph.runs.empty() || !paragraph.runs.back().island ||
+                             !paragraph.runs.back().island->endsParagraph);
+        const QTextCharFormat mark = marked ? charFormatOf(*paragraph.mark) : QTextCharFormat();
         if (first) {
             cursor.setBlockFormat(blockFormatOf(paragraph.format, source.header.colors));
+            cursor.setBlockCharFormat(mark);
         } else {
-            cursor.insertBlock(blockFormatOf(paragraph.format, source.header.colors),
-                               QTextCharFormat());
+            cursor.insertBlock(blockFormatOf(paragraph.format, source.header.colors), mark);
         }
         first = false;
         for (const Run& run : paragraph.runs) {
@@ -181,7 +202,9 @@ RichDocument richDocumentOf(const QTextDocument& source, const WorkProgress& pro
         }
         // A very long paragraph is shown in pieces; the pieces join into one.
         if (!continuesLine(block)) {
-            document.paragraphs.emplace_back().format = paragraphFormatOf(block.blockFormat());
+            Paragraph& paragraph = document.paragraphs.emplace_back();
+            paragraph.format = paragraphFormatOf(block.blockFormat());
+            paragraph.mark = markFormatOf(block.charFormat()); // kept where it shows nothing
         }
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
             const QTextFragment piece = fragment.fragment();

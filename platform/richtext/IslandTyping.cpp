@@ -142,6 +142,10 @@ QTextCharFormat typingFormatAt(const QTextCursor& cursor) {
         }
         if (next < blockEnd && !isAnchor(formatOfCharacterAt(document, next))) {
             format = formatOfCharacterAt(document, next);
+        } else if (block.charFormat().hasProperty(QTextFormat::FontPointSize) &&
+                   !isAnchor(block.charFormat())) {
+            // An empty line is typed into in its paragraph mark's format, as high as it is shown.
+            format = block.charFormat();
         } else {
             // A paragraph without text of its own: the text before it, as in a word processor
             // that continues the format, never the editor's own font.

@@ -278,7 +278,7 @@ TEST(RtfRoundTrip, AFootnoteStaysInTheGroupOfItsMark) {
     const std::optional<RichDocument> document = quillon::readRtf(rtf);
     ASSERT_TRUE(document.has_value());
     const std::string written = quillon::writeRtf(*document);
-    EXPECT_NE(written.find(R"(\loch *{\*\footnote *\pard Note.}})"), std::string::npos) << written;
+    EXPECT_NE(written.find(R"(\super *{\*\footnote *\pard Note.}})"), std::string::npos) << written;
     const std::optional<RichDocument> again = quillon::readRtf(written);
     ASSERT_TRUE(again.has_value());
     EXPECT_TRUE(*again == *document) << written;

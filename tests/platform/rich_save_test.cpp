@@ -190,6 +190,29 @@ private slots:
         QVERIFY(!last.runs.front().format->bold);
     }
 
+    // A blank line is shown as high as its paragraph mark, and text typed into it takes the
+    // mark's format; a blank line elsewhere keeps its height when it is written anew.
+    void aBlankLineKeepsItsMarksFormat() {
+        const QString name = folder.filePath(QStringLiteral("blank.rtf"));
+        const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\n"
+                               "\\pard\\fs24 Top\\par\\fs48\\par\\fs40\\par\\fs24 Bottom\\par }";
+        QVERIFY(writeBytes(name, rtf));
+        QVERIFY(editor->Lines().LoadFromFile(name));
+        const QTextBlock blank = editor->document()->findBlockByNumber(1);
+        QCOMPARE(blank.charFormat().fontPointSize(), 24.0);
+        QTextCursor caret(blank);
+        editor->setTextCursor(caret);
+        QTest::keyClicks(editor->widget(), QStringLiteral("Zq"));
+        QVERIFY(editor->Lines().SaveToFile(name));
+        const auto saved = readRtf(fileBytes(name).toStdString());
+        QVERIFY(saved);
+        QCOMPARE(QString::fromStdString(saved->paragraphs[1].text), QStringLiteral("Zq"));
+        QCOMPARE(saved->paragraphs[1].runs.front().format->fontSizeHalfPoints, 48);
+        QCOMPARE(saved->paragraphs[2].mark->fontSizeHalfPoints, 40);
+        QCOMPARE(QString::fromStdString(saved->paragraphs[3].text), QStringLiteral("Bottom"));
+        QCOMPARE(saved->paragraphs[3].runs.front().format->fontSizeHalfPoints, 24);
+    }
+
     // A paragraph typed after a last one that starts a new page gets its own paragraph words
     // before its text, where readers take the page break from: it stays on that page.
     void aParagraphTypedAfterAPageBreakHasItsWordsBeforeItsText() {

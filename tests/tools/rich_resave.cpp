@@ -1,5 +1,5 @@
 // Opens each RTF file in the editor's rich mode and saves it, as a person would with Open and Save:
-//   rich_resave [--edit end|middle|cell] IN OUT [IN OUT ...]
+//   rich_resave [--edit end|middle|cell | --anew] IN OUT [IN OUT ...]
 // Unchanged, or after one edit made with real keys: "end" types "Zq" at the end of the document
 // (Ctrl+End), "middle" types a letter in the middle of the document over itself (Shift+Right,
 // then the letter), "cell" clicks at the end of the text of the first table cell the editor
@@ -7,8 +7,11 @@
 // row and cell counted from 0 and the cell's text before and after; or why there was none
 // ("skipped" with no table, "failed" else), and then no OUT is written. Exits non-zero when a
 // file cannot be read or written, has no letter to type over, or has a table but no cell to type
-// into.
+// into. With --anew, the document the editor holds is written whole by the writer, with the
+// header it was read with and none of its paragraphs' bytes: as a new document is written.
 #include "CellTyping.h"
+#include "core/rtf/RtfWriter.h"
+#include "platform/editor/RichTextBridge.h"
 #include "platform/editor/TRichEdit.h"
 
 #include <QApplication>
@@ -21,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <optional>
 #include <variant>
 
@@ -114,6 +118,14 @@ bool edit(quillon::TRichEdit& editor, const char* how) {
     return true;
 }
 
+// The editor's document written whole by the writer, to `path`.
+bool writeAnew(quillon::TRichEdit& editor, const char* path) {
+    const std::string rtf = quillon::writeRtf(quillon::richDocumentOf(*editor.document()));
+    std::ofstream file(path, std::ios::binary);
+    file.write(rtf.data(), std::streamsize(rtf.size()));
+    return bool(file.flush());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -121,14 +133,18 @@ int main(int argc, char** argv) {
     QApplication application(qtArgc, argv);
     const char* how = nullptr;
     int first = 1;
-    if (argc > 2 && std::strcmp(argv[1], "--edit") == 0) {
+    const bool anew = argc > 1 && std::strcmp(argv[1], "--anew") == 0;
+    if (anew) {
+        first = 2;
+    } else if (argc > 2 && std::strcmp(argv[1], "--edit") == 0) {
         how = argv[2];
         first = 3;
     }
     if (argc - first < 2 || (argc - first) % 2 != 0 ||
         (how != nullptr && std::strcmp(how, "end") != 0 && std::strcmp(how, "middle") != 0 &&
          std::strcmp(how, "cell") != 0)) {
-        std::fprintf(stderr, "usage: rich_resave [--edit end|middle|cell] IN OUT [IN OUT ...]\n");
+        std::fprintf(stderr,
+                     "usage: rich_resave [--edit end|middle|cell | --anew] IN OUT [IN OUT ...]\n");
         return 2;
     }
     int status = 0;
@@ -154,6 +170,12 @@ int main(int argc, char** argv) {
             } else if (how != nullptr && !edit(editor, how)) {
                 std::fprintf(stderr, "%s: no letter to type over\n", argv[i]);
                 status = 1;
+                continue;
+            }
+            if (anew) {
+                if (!writeAnew(editor, argv[i + 1])) {
+                    status = 1;
+                }
                 continue;
             }
             if (!editor.Lines().SaveToFile(QString::fromLocal8Bit(argv[i + 1]))) {
