@@ -86,6 +86,11 @@ Stretches recoloured(const Stretches& stretches, int start, int end, QRgb colour
     return result;
 }
 
+// Fills `area` as the view fills a selection's: to the whole pixels it touches.
+void fill(QPainter& painter, const QRectF& area, const QBrush& brush) {
+    painter.fillRect(area.toAlignedRect(), brush);
+}
+
 void drawBackgrounds(QPainter& painter, const QTextLine& line, const QPointF& origin,
                      bool lastLine, const QRectF& exposed,
                      const std::vector<ShownSelection>& selections) {
@@ -101,15 +106,15 @@ void drawBackgrounds(QPainter& painter, const QTextLine& line, const QPointF& or
             continue;
         }
         if (selection.fullWidth) {
-            painter.fillRect(QRectF(exposed.left(), top, exposed.width(), height),
-                             selection.background);
+            fill(painter, QRectF(exposed.left(), top, exposed.width(), height),
+                 selection.background);
             continue;
         }
         const qreal left = origin.x() + line.cursorToX(std::max(selection.start, from));
         const qreal right = origin.x() + line.cursorToX(std::min(selection.end, to));
-        painter.fillRect(QRectF(left, top, right - left, height), selection.background);
+        fill(painter, QRectF(left, top, right - left, height), selection.background);
         if (lastLine && selection.end > to) {
-            painter.fillRect(QRectF(right, top, height / 4, height), selection.background);
+            fill(painter, QRectF(right, top, height / 4, height), selection.background);
         }
     }
 }
