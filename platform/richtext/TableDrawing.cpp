@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPen>
 #include <QScreen>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -47,6 +48,20 @@ Qt::Alignment alignmentOf(Alignment alignment) {
         break;
     }
     return Qt::AlignLeft;
+}
+
+// The height a line of `natural` height takes in a paragraph of `look`, as its line spacing says.
+double spacedLineHeight(const ParagraphLook& look, double natural, double twipsPerPixel) {
+    if (look.lineSpacing > 0 && look.lineSpacingMultiple) {
+        return natural * look.lineSpacing / 240.0;
+    }
+    if (look.lineSpacing > 0) {
+        return std::max(natural, look.lineSpacing / twipsPerPixel);
+    }
+    if (look.lineSpacing < 0) {
+        return -look.lineSpacing / twipsPerPixel;
+    }
+    return natural;
 }
 
 } // namespace
@@ -154,12 +169,15 @@ TableView::TableView(const Island& table, const ColorTable& colors, const QFont&
                 QTextOption option(alignmentOf(paragraph.format.alignment));
                 option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
                 layout->setTextOption(option);
+                // Its space before and after and its line spacing, as in the text around tables.
+                const ParagraphLook spacing = paragraphLookOf(paragraph.format.extra.view(), colors);
+                textHeight += spacing.spaceBeforeTwips / twipsPerPixel;
                 layout->beginLayout();
                 for (QTextLine line = layout->createLine(); line.isValid();
                      line = layout->createLine()) {
                     line.setLineWidth(textWidth);
                     line.setPosition(QPointF(0, textHeight));
-                    textHeight += line.height();
+                    textHeight += spacedLineHeight(spacing, line.height(), twipsPerPixel);
                 }
                 layout->endLayout();
                 if (layout->lineCount() > 0 && text.isEmpty()) {
@@ -167,6 +185,7 @@ TableView::TableView(const Island& table, const ColorTable& colors, const QFont&
                     textHeight = std::max(textHeight, layout->lineAt(0).y() +
                                                           QFontMetricsF(font, device).height());
                 }
+                textHeight += spacing.spaceAfterTwips / twipsPerPixel;
                 cell.paragraphs.push_back(std::move(layout));
             }
             cell.textRect = QRectF(left + padding, top + verticalPadding, textWidth, textHeight);
@@ -239,6 +258,8 @@ void TableView::draw(QPainter& painter, const QPointF& topLeft,
                      const std::optional<CellPlace>& caret) const {
     painter.save();
     painter.translate(topLeft);
+    // Text without a colour of its own is drawn in the pen the text around the table is.
+    const QPen textPen = painter.pen();
     for (const Row& row : rows_) {
         for (const Cell& cell : row.cells) {
             if (cell.spannedBy) {
@@ -260,6 +281,7 @@ void TableView::draw(QPainter& painter, const QPointF& topLeft,
                 painter.setPen(cell.borders[side].value_or(gridColor));
                 painter.drawLine(sides[side]);
             }
+            painter.setPen(textPen);
             for (std::size_t p = 0; p < cell.paragraphs.size(); ++p) {
                 cell.paragraphs[p]->draw(&painter, cell.textRect.topLeft());
             }

@@ -50,6 +50,14 @@ const QByteArray mergedDocument =
     "\\pard\\plain\\intbl\\cell\\pard\\plain\\intbl b\\cell\\row\n"
     "\\pard after the table\\par}";
 
+// One row: a yellow cell whose paragraph has 30 points before it, beside a cyan one without.
+const QByteArray spacedDocument =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}"
+    "{\\colortbl;\\red255\\green255\\blue0;\\red0\\green255\\blue255;}"
+    "\\trowd\\trgaph55\\clcbpat1\\cellx2000\\clcbpat2\\cellx4000\n"
+    "\\pard\\plain\\intbl\\sb600\\sa600 Low\\cell\\pard\\plain\\intbl High\\cell\\row\n"
+    "\\pard after the table\\par}";
+
 const std::vector<QColor> cellColors = {QColor(255, 255, 0), QColor(0, 255, 255),
                                         QColor(255, 0, 255), QColor(0, 255, 0)};
 
@@ -135,6 +143,33 @@ private slots:
         const auto document = readRtf(save().toStdString());
         QVERIFY(document);
         QCOMPARE(cellTextsOf(onlyTable(*document)), (QStringList{"MergedZ", "a", "", "b"}));
+    }
+
+    // A cell's paragraphs keep their space before and after: the text stands lower, and the
+    // row is as high as the space needs. Text of no colour of its own is dark, as around the
+    // table, whatever the colour of the cells' edges.
+    void aCellsParagraphKeepsItsSpaceBeforeAndAfter() {
+        QVERIFY(writeBytes(name, spacedDocument));
+        QVERIFY(editor->Lines().LoadFromFile(name));
+        const QRect spaced = shownArea(QColor(255, 255, 0));
+        const QRect plain = shownArea(QColor(0, 255, 255));
+        QVERIFY(spaced.isValid() && plain.isValid());
+        const QImage image = viewport()->grab().toImage();
+        const auto firstInk = [&](const QRect& cell) {
+            for (int y = cell.top(); y <= cell.bottom(); ++y) {
+                for (int x = cell.left(); x <= cell.right(); ++x) {
+                    if (qGray(image.pixel(x, y)) < 100) {
+                        return y;
+                    }
+                }
+            }
+            return -1;
+        };
+        QVERIFY(firstInk(plain) >= 0);
+        // 600 twips are 40 pixels.
+        QVERIFY2(firstInk(spaced) - firstInk(plain) >= 36,
+                 qPrintable(QStringLiteral("%1 against %2").arg(firstInk(spaced)).arg(firstInk(plain))));
+        QVERIFY2(spaced.height() >= 80 + 10, qPrintable(QString::number(spaced.height())));
     }
 
     // Zoomed in, the table grows with the text, and a click still finds its cells.
