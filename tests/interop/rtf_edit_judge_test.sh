@@ -12,16 +12,9 @@ judge=$2
 corpus=$3
 data=$4
 which=${5:-third}
-for needed in "$corpus" "$judge"; do
-  if [ ! -e "$needed" ]; then
-    if [ -n "${CI:-}" ]; then
-      echo "Missing: $needed" >&2
-      exit 1
-    fi
-    echo "SKIP: no $needed"
-    exit 0
-  fi
-done
+# shellcheck source=tests/interop/needs.sh
+. "$(dirname "$0")/needs.sh"
+needs "$corpus" "$judge"
 
 THIRD=(
   libreoffice-png-and-jpeg-pictures libreoffice-merged-and-nested-tables libreoffice-nested-lists
