@@ -26,22 +26,11 @@ using quillon::test::writeBytes;
 namespace {
 
 QString corpusFolder() {
-    const QString configured =
-        qEnvironmentVariable("QUILLON_RTF_CORPUS", QStringLiteral(QUILLON_RTF_CORPUS));
-    return QDir(configured).exists() && !configured.isEmpty() ? configured : QString();
+    return quillon::test::rtfCorpusFolder(QStringLiteral(QUILLON_RTF_CORPUS));
 }
 
 QStringList corpusFiles() {
-    const QString folder = corpusFolder();
-    if (folder.isEmpty()) {
-        return {};
-    }
-    QStringList files;
-    for (const QString& name :
-         QDir(folder).entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name)) {
-        files << QDir(folder).filePath(name);
-    }
-    return files;
+    return quillon::test::rtfFilesIn(corpusFolder());
 }
 
 // The islands' RTF, but for the words the reader keeps a copy of where it forgets them (a \plain,

@@ -25,19 +25,9 @@ namespace {
 
 // The RTF files of the corpus (QUILLON_RTF_CORPUS, when there is one) and the project's own.
 QStringList rtfFiles() {
-    QStringList files;
-    const QString corpus =
-        qEnvironmentVariable("QUILLON_RTF_CORPUS", QStringLiteral(QUILLON_RTF_CORPUS));
-    for (const QString& folder : {corpus, QStringLiteral(QUILLON_TEST_DATA "/rtf")}) {
-        if (folder.isEmpty() || !QDir(folder).exists()) {
-            continue;
-        }
-        for (const QString& name :
-             QDir(folder).entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name)) {
-            files << QDir(folder).filePath(name);
-        }
-    }
-    return files;
+    return quillon::test::rtfFilesIn(
+               quillon::test::rtfCorpusFolder(QStringLiteral(QUILLON_RTF_CORPUS))) +
+           quillon::test::rtfFilesIn(QStringLiteral(QUILLON_TEST_DATA "/rtf"));
 }
 
 // Files a save writes other than they were read, and why. The reader takes every file of today's

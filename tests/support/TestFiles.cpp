@@ -4,6 +4,7 @@
 #include "forms/Globals.h"
 #include "forms/Unit1.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace quillon::test {
@@ -16,6 +17,23 @@ QByteArray fileBytes(const QString& path) {
 bool writeBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QString rtfCorpusFolder(const QString& configured) {
+    const QString folder = qEnvironmentVariable("QUILLON_RTF_CORPUS", configured);
+    return !folder.isEmpty() && QDir(folder).exists() ? folder : QString();
+}
+
+QStringList rtfFilesIn(const QString& folder) {
+    QStringList files;
+    if (folder.isEmpty()) {
+        return files;
+    }
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name)) {
+        files << dir.filePath(name);
+    }
+    return files;
 }
 
 QString failureOf(const std::function<void()>& action) {
