@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
-#include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
