@@ -97,7 +97,6 @@ void TRichEdit::applyColouring() {
     if (colouring != nullptr) {
         colouring->setLanguage(shown);
     }
-    colouredView_ = colouring != nullptr && shown != syntax::Language::None;
 }
 
 QString TRichEdit::Text() const {
@@ -277,7 +276,9 @@ void TRichEdit::paintEvent(QPaintEvent* event) {
                                   return blockBoundingGeometry(block).translated(offset);
                               });
     }
-    if (colouredView_ && paintColouredText(event->rect())) {
+    const SourceColouring* colouring = SourceColouring::of(*document());
+    if (colouring != nullptr && colouring->language() != syntax::Language::None &&
+        paintColouredText(event->rect())) {
         return;
     }
     QPlainTextEdit::paintEvent(event);

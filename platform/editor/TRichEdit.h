@@ -215,7 +215,6 @@ private:
     EditorModeSignal modeSignal_;
     TextEncoding plainEncoding_ = TextEncoding::Utf8;
     syntax::Language language_ = syntax::Language::None;
-    bool colouredView_ = false; // painted by paintColouredText
     LineBreak plainLineBreak_ = LineBreak::CrLf;
     bool writesCrLfAlways_ = false;
     RichEditLines lines_{*this};
