@@ -1,11 +1,15 @@
 // Throughput of the RTF reader and writer on a ~20 MB formatted document: read alone and with
 // its bytes kept for a save, written anew, and saved over its bytes unchanged and after an edit.
+// QUILLON_BENCH_RTF=FILE also times reading that file (the peers' 10 MiB document, a letter …).
 #include "bench/core/FormattedRtf.h"
 #include "core/rtf/RtfReader.h"
 #include "core/rtf/RtfResave.h"
 #include "core/rtf/RtfWriter.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -26,6 +30,28 @@ void BM_ReadRtf(benchmark::State& state) {
                             static_cast<std::int64_t>(rtf.size()));
 }
 BENCHMARK(BM_ReadRtf)->Unit(benchmark::kMillisecond);
+
+void BM_ReadRtfFile(benchmark::State& state, const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    const std::string rtf{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (!quillon::readRtf(rtf)) {
+        state.SkipWithError("not RTF");
+        return;
+    }
+    for (auto _ : state) {
+        std::optional<quillon::RichDocument> document = quillon::readRtf(rtf);
+        benchmark::DoNotOptimize(document);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(rtf.size()));
+}
+[[maybe_unused]] const bool fileBenchmark = [] {
+    if (const char* path = std::getenv("QUILLON_BENCH_RTF")) {
+        benchmark::RegisterBenchmark("BM_ReadRtfFile", BM_ReadRtfFile, std::string(path))
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 void BM_WriteRtf(benchmark::State& state) {
     const quillon::RichDocument document = quillon::readRtf(benchRtf()).value();
