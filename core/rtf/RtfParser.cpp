@@ -115,6 +115,9 @@ void Parser::readTokens() {
                 starred_ = false; // text after \* : not an ignorable destination
             }
             onPlain(start, static_cast<std::size_t>(p - start));
+            if (takesTextOn()) {
+                readText();
+            }
             break;
         }
         case ByteClass::Backslash:
@@ -176,20 +179,33 @@ void Parser::parseControl() {
         onControlSymbol(first);
         return;
     }
+    onWord(scanWord(start));
+}
+
+Parser::Word Parser::scanWord(const unsigned char* start) {
     const unsigned char* const name = p_;
     std::uint64_t prefix = 0;
     const unsigned char* p = scanLetters(p_, end_, prefix);
     const auto nameLength = static_cast<std::size_t>(p - name);
-    bool hasParam = false;
-    const std::int64_t value = parseNumber(p, end_, hasParam);
+    Word word;
+    word.start = start;
+    word.value = parseNumber(p, end_, word.hasParam);
     if (p < end_ && *p == ' ') {
         ++p;
     }
     p_ = p;
-    const int param = static_cast<int>(std::clamp<std::int64_t>(
-        value, -std::numeric_limits<int>::max(), std::numeric_limits<int>::max()));
-    const Keyword* keyword = findKeyword(name, nameLength, prefix);
+    word.param = static_cast<int>(std::clamp<std::int64_t>(
+        word.value, -std::numeric_limits<int>::max(), std::numeric_limits<int>::max()));
+    word.keyword = findKeyword(name, nameLength, prefix);
+    return word;
+}
 
+void Parser::onWord(const Word& word) {
+    const unsigned char* const start = word.start;
+    const Keyword* const keyword = word.keyword;
+    const bool hasParam = word.hasParam;
+    const std::int64_t value = word.value;
+    const int param = word.param;
     if (keyword != nullptr && keyword->kind == Kw::Bin) {
         // Raw bytes: never text, wherever they are.
         if (hasParam) {

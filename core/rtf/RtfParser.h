@@ -12,6 +12,7 @@
 #include "core/rtf/RtfRecording.h"
 #include "core/rtf/RtfSource.h"
 #include "core/rtf/RtfTextBuffer.h"
+#include "core/text/Utf8.h"
 
 #include <array>
 #include <cstdint>
@@ -127,6 +128,17 @@ private:
     // RtfParser.cpp
     void readTokens();
     void parseControl();
+    // A control word as read.
+    struct Word {
+        const unsigned char* start = nullptr; // its backslash
+        const Keyword* keyword = nullptr;     // nullptr: a word the reader does not know
+        bool hasParam = false;
+        std::int64_t value = 0;
+        int param = 0; // `value` within int
+    };
+    // The word whose name starts at p_, which goes past it and its delimiter.
+    Word scanWord(const unsigned char* start);
+    void onWord(const Word& word);
     void onKeyword(const Keyword& keyword, bool hasParam, int param, const unsigned char* start);
     void onUnknownWord(const unsigned char* start);
     void onControlSymbol(unsigned char symbol);
@@ -145,8 +157,28 @@ private:
     void emitText(const char* text, std::size_t length, bool padded = false);
     void emitChar(char32_t character);
     // Adds text to the run being read; `padded` as for emitText().
-    void appendToRun(const char* text, std::size_t length, bool padded = false);
+    void appendToRun(const char* text, std::size_t length, bool padded = false) {
+        if (padded || readableAhead(text)) {
+            text_.appendPadded(text, length);
+        } else {
+            text_.append(text, length);
+        }
+        runs_.back().length += length;
+    }
+    void appendCharToRun(char32_t character) {
+        char bytes[TextBuffer::padding] = {};
+        appendToRun(bytes, encodeUtf8(character, bytes), true);
+    }
     void skipPlainFallback();
+    // Whether the text that comes is more of the run being read, with nothing else to do for it.
+    bool takesTextOn() const {
+        return !pending_ && skip_ == 0 && !dirty_ && !starred_ && cur_.dest == Dest::Text &&
+               !cur_.kept && !table_.active && bodyStarted_ && fields_.empty() &&
+               recording_ == nullptr;
+    }
+    // While takesTextOn(): reads on as long as the input gives text of the run, and the first
+    // token that is something else.
+    void readText();
     // Whether `text` lies in the input at least TextBuffer::padding bytes before its end.
     bool readableAhead(const char* text) const {
         const auto* const at = reinterpret_cast<const unsigned char*>(text);

@@ -1,6 +1,7 @@
 // Text of the document: plain bytes, \'hh and \uN through the current font's code page, with the
 // fallback characters of \uc skipped, into the destination being read.
 #include "core/rtf/RtfParser.h"
+#include "core/rtf/RtfScan.h"
 #include "core/rtf/RtfTokens.h"
 #include "core/text/CodePage.h"
 #include "core/text/Utf8.h"
@@ -233,15 +234,6 @@ void Parser::emitText(const char* text, std::size_t length, bool padded) {
     }
 }
 
-void Parser::appendToRun(const char* text, std::size_t length, bool padded) {
-    if (padded || readableAhead(text)) {
-        text_.appendPadded(text, length);
-    } else {
-        text_.append(text, length);
-    }
-    runs_.back().length += length;
-}
-
 // The fallback characters of a \u written as plain text right after it (the "?" of "\u8364?"),
 // skipped as onPlain() would skip them, without a token of their own. Not where the skipped
 // bytes' place matters: in a table, or a recording, or with a character still pending.
@@ -252,6 +244,85 @@ void Parser::skipPlainFallback() {
     while (skip_ > 0 && p_ < end_ && byteClasses[*p_] == ByteClass::Plain) {
         ++p_;
         --skip_;
+    }
+}
+
+void Parser::readText() {
+    groupStart_ = false;
+    contentInGroup_ = true;
+    pendingSince_ = npos;
+    while (p_ < end_) {
+        const unsigned char c = *p_;
+        switch (byteClasses[c]) {
+        case ByteClass::Plain: {
+            if (skip_ > 0) {
+                skipPlainFallback();
+                break;
+            }
+            const unsigned char* const start = p_;
+            const unsigned char* p = skipPlainAscii(p_ + 1, end_);
+            while (p < end_ && *p == '\t') {
+                p = skipPlainAscii(p + 1, end_);
+            }
+            p_ = p;
+            appendToRun(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start));
+            break;
+        }
+        case ByteClass::Ignored:
+            ++p_;
+            break;
+        case ByteClass::High: {
+            const CodePage* page = currentCodePage();
+            if (skip_ > 0 || page->kind() != CodePage::Kind::SingleByte) {
+                return;
+            }
+            ++p_;
+            const std::string_view utf8 = page->decodeUtf8(c);
+            appendToRun(utf8.data(), utf8.size());
+            break;
+        }
+        case ByteClass::Backslash: {
+            if (end_ - p_ >= 4 && p_[1] == '\'' && hexValue(p_[2]) >= 0 && hexValue(p_[3]) >= 0) {
+                const CodePage* page = currentCodePage();
+                if (skip_ > 0) {
+                    --skip_; // a fallback character written as an escape: "\u8217\'92"
+                } else if (page->kind() == CodePage::Kind::SingleByte) {
+                    const std::string_view utf8 = page->decodeUtf8(
+                        static_cast<unsigned char>(hexValue(p_[2]) * 16 + hexValue(p_[3])));
+                    appendToRun(utf8.data(), utf8.size());
+                } else {
+                    return;
+                }
+                p_ += 4;
+                break;
+            }
+            if (skip_ > 0 || end_ - p_ < 2 || !isLetter(p_[1])) {
+                return;
+            }
+            const unsigned char* const start = p_;
+            ++p_;
+            const Word word = scanWord(start);
+            const Kw kind = word.keyword != nullptr ? word.keyword->kind : Kw::Ignore;
+            if (kind == Kw::Char) {
+                appendCharToRun(word.keyword->value);
+                break;
+            }
+            const std::uint32_t unit = word.param < 0 ? static_cast<std::uint32_t>(word.param + 65536)
+                                                      : static_cast<std::uint32_t>(word.param);
+            if (kind == Kw::U && word.hasParam && unit <= 0xFFFF && (unit < 0xD800 || unit > 0xDFFF)) {
+                appendCharToRun(unit);
+                skip_ = cur_.uc;
+                skipPlainFallback();
+                break;
+            }
+            tokenStart_ = start;
+            onWord(word);
+            return;
+        }
+        case ByteClass::Open:
+        case ByteClass::Close:
+            return;
+        }
     }
 }
 

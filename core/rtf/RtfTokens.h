@@ -108,29 +108,6 @@ inline const unsigned char* scanLetters(const unsigned char* p, const unsigned c
     return p;
 }
 
-namespace detail {
-
-// For each byte, the high bit set unless it is an ASCII digit.
-inline std::uint64_t nonDigits(std::uint64_t bytes) {
-    // '0'..'9' is 0x30..0x39: below it the first sum lacks the high bit, above it the second has it.
-    const std::uint64_t low = bytes & 0x7F7F7F7F7F7F7F7FULL;
-    const std::uint64_t fromZero = low + 0x5050505050505050ULL;
-    const std::uint64_t pastNine = low + 0x4646464646464646ULL;
-    return ~fromZero | pastNine | bytes;
-}
-
-// The number the `count` (1 to 8) digits in the lowest bytes of `bytes` say, the first one the
-// most significant.
-inline std::uint64_t digitsValue(std::uint64_t bytes, std::size_t count) {
-    std::uint64_t digits = (bytes - 0x3030303030303030ULL) << (8 * (8 - count));
-    // Pairs of digits, then fours, then the eight: each step joins neighbours in one multiply.
-    digits = (digits * 10 + (digits >> 8)) & 0x00FF00FF00FF00FFULL;
-    digits = (digits * 100 + (digits >> 16)) & 0x0000FFFF0000FFFFULL;
-    return (digits * 10000 + (digits >> 32)) & 0xFFFFFFFFULL;
-}
-
-} // namespace detail
-
 // A control word's parameter at `p`: an optional '-' and digits (capped, so it never overflows).
 // Advances `p` past it; `hasParam` tells whether there were digits.
 inline std::int64_t parseNumber(const unsigned char*& p, const unsigned char* end, bool& hasParam) {
@@ -141,20 +118,6 @@ inline std::int64_t parseNumber(const unsigned char*& p, const unsigned char* en
     }
     std::int64_t value = 0;
     const unsigned char* const digits = p;
-    if (end - p >= 8) {
-        // Most parameters are a few digits: read at once, without a branch for each.
-        const std::uint64_t bytes = detail::loadEight(p);
-        const std::size_t count = detail::leadingPassed(detail::nonDigits(bytes));
-        if (count < 8) {
-            hasParam = count != 0;
-            if (count == 0) {
-                return 0;
-            }
-            p += count;
-            value = static_cast<std::int64_t>(detail::digitsValue(bytes, count));
-            return negative ? -value : value;
-        }
-    }
     while (p < end && isDigit(*p)) {
         if (value < 10'000'000'000) {
             value = value * 10 + (*p - '0');
