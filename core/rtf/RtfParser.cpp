@@ -286,6 +286,8 @@ void Parser::keepUnusedWords() {
 void Parser::onKeyword(const Keyword& keyword, bool hasParam, int param,
                        const unsigned char* start) {
     if ((tableKinds.has(keyword.kind) && onTableKeyword(keyword, hasParam, param)) ||
+        (characterKinds.has(keyword.kind) &&
+         onCharacterWord(keyword.kind, hasParam, param, start)) ||
         (formatKinds.has(keyword.kind) && onFormatKeyword(keyword, hasParam, param, start))) {
         return;
     }

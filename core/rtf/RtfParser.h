@@ -40,12 +40,12 @@ struct State {
     ParagraphFormat para;
     int uc = 1;
     Dest dest = Dest::Text;
-    Dest uprOuter = Dest::Text; // in \upr: the destination a \ud group returns to
-    int listStyle = 0;          // \ls: the list override the paragraph belongs to; 0 = none
-    int listLevel = 0;          // \ilvl
-    bool inTable = false;       // \intbl
-    bool kept = false;          // inside a group that is kept whole: nothing in it is an island
-    std::size_t groupOpen = 0;  // offset of this group's '{'
+    Dest uprOuter = Dest::Text;     // in \upr: the destination a \ud group returns to
+    int listStyle = 0;              // \ls: the list override the paragraph belongs to; 0 = none
+    int listLevel = 0;              // \ilvl
+    bool inTable = false;           // \intbl
+    bool kept = false;              // inside a group that is kept whole: nothing in it is an island
+    std::size_t groupOpen = 0;      // offset of this group's '{'
     std::size_t prologueAtOpen = 0; // size of the header's prologue when this group opened
 };
 
@@ -77,12 +77,12 @@ struct KeptGroup {
 
 // A \field group being read.
 struct FieldGroup {
-    std::size_t depth;          // stack size inside the field's group
-    std::size_t start;          // offset of its '{'
-    std::size_t afterWord;      // offset just past "\field"
-    bool openBrace = false;     // it started after other content of its group
-    bool hasResult = false;     // a \fldrslt group opened
-    bool resultShown = false;   // the result gave text or islands
+    std::size_t depth;        // stack size inside the field's group
+    std::size_t start;        // offset of its '{'
+    std::size_t afterWord;    // offset just past "\field"
+    bool openBrace = false;   // it started after other content of its group
+    bool hasResult = false;   // a \fldrslt group opened
+    bool resultShown = false; // the result gave text or islands
 };
 
 // A table being read: from the start of its first row's paragraph to the last \row.
@@ -101,11 +101,11 @@ struct TableInProgress {
     std::vector<CellBytes> runBytes;       // of the paragraph being read (TableCell::runBytes)
     std::vector<std::vector<CellBytes>> cellRunBytes;
     std::vector<CellBytes> cellMarks;
-    bool cellLocked = false; // the cell holds a nested table or a note: not edited as text
-    RawRtf paragraphWords;                 // paragraph words said in the table since its \pard
-    std::size_t rowBegin = 0;              // offsets where the row and the cell being read began
+    bool cellLocked = false;  // the cell holds a nested table or a note: not edited as text
+    RawRtf paragraphWords;    // paragraph words said in the table since its \pard
+    std::size_t rowBegin = 0; // offsets where the row and the cell being read began
     std::size_t cellBegin = 0;
-    std::vector<int> edges; // \cellx of the row being read
+    std::vector<int> edges;    // \cellx of the row being read
     std::size_t rowsAtEnd = 0; // rows complete at `end`
     int footnotesAtStart = 0;  // footnote marks counted before `start` and before `end`
     int footnotesAtEnd = 0;
@@ -145,7 +145,9 @@ private:
     bool openGroup();  // false when the document ended
     bool closeGroup(); // false when the document ended
     bool peekUd() const;
-    std::size_t offset(const unsigned char* p) const { return static_cast<std::size_t>(p - begin_); }
+    std::size_t offset(const unsigned char* p) const {
+        return static_cast<std::size_t>(p - begin_);
+    }
     // findGroupEnd() from p_, noting a group that runs to the end of the input.
     const unsigned char* findCurrentGroupEnd();
 
@@ -207,32 +209,16 @@ private:
 
     // RtfRuns.cpp
     // The kinds onFormatKeyword() takes: for any other it returns false.
-    static constexpr KindSet formatKinds{Kw::Pard,
-                                         Kw::ParaWord,
-                                         Kw::ListStyle,
-                                         Kw::ListLevelNumber,
-                                         Kw::Align,
-                                         Kw::LeftIndent,
-                                         Kw::RightIndent,
-                                         Kw::FirstIndent,
-                                         Kw::Plain,
-                                         Kw::Bold,
-                                         Kw::Italic,
-                                         Kw::Underline,
-                                         Kw::UnderlineNone,
-                                         Kw::Strike,
-                                         Kw::Super,
-                                         Kw::Sub,
-                                         Kw::NoSuperSub,
-                                         Kw::Up,
-                                         Kw::Down,
-                                         Kw::Highlight,
-                                         Kw::Background,
-                                         Kw::Font,
-                                         Kw::FontSize,
-                                         Kw::Color,
-                                         Kw::Uc,
-                                         Kw::U};
+    static constexpr KindSet formatKinds{
+        Kw::Pard,       Kw::ParaWord,    Kw::ListStyle,   Kw::ListLevelNumber, Kw::Align,
+        Kw::LeftIndent, Kw::RightIndent, Kw::FirstIndent, Kw::Plain,           Kw::Uc,
+        Kw::U};
+    // The kinds onCharacterWord() takes: each sets one property of the characters that follow.
+    static constexpr KindSet characterKinds{
+        Kw::Bold, Kw::Italic,     Kw::Underline, Kw::UnderlineNone, Kw::Strike,    Kw::Super,
+        Kw::Sub,  Kw::NoSuperSub, Kw::Up,        Kw::Down,          Kw::Highlight, Kw::Background,
+        Kw::Font, Kw::FontSize,   Kw::Color};
+    bool onCharacterWord(Kw kind, bool hasParam, int param, const unsigned char* start);
     bool onFormatKeyword(const Keyword& keyword, bool hasParam, int param,
                          const unsigned char* start);
     void keepParagraphWord(const unsigned char* start);
@@ -241,7 +227,8 @@ private:
     void resolveRun();
     // Ends the paragraph being read; its stretch of the input ends at `end`. `formatAtEnd`, when
     // given, is the paragraph format the input leaves where the paragraph ends, when the
-    // paragraph's own is another. `byMark`: a paragraph mark ends it, not the document's end or a break.
+    // paragraph's own is another. `byMark`: a paragraph mark ends it, not the document's end or a
+    // break.
     void endParagraph(std::size_t end, const ParagraphFormat* formatAtEnd = nullptr,
                       bool byMark = true);
     // `begin` and `end`: the bytes the island was read from, when they are the input's own.
@@ -307,8 +294,8 @@ private:
 
     State cur_;
     std::vector<State> stack_;
-    bool groupStart_ = false; // nothing but \* read in this group yet
-    bool starred_ = false;    // \* read at the group's start
+    bool groupStart_ = false;               // nothing but \* read in this group yet
+    bool starred_ = false;                  // \* read at the group's start
     const unsigned char* starAt_ = nullptr; // where that \* is
     bool bodyStarted_ = false;
     // Where the first font and colour tables' groups open: they alone name the fonts and colours.
@@ -342,7 +329,7 @@ private:
     bool haveRun_ = false;  // the last run takes the text, when !dirty_
     CharState runChars_;
     // One shared object for each format the document's runs have: formats of two runs are equal
-    // when they are the same object.
+    // when they are the same object. The map only grows, so that its values stay where they are.
     struct CharFormatHash {
         std::size_t operator()(const CharFormat& format) const;
     };
@@ -353,8 +340,18 @@ private:
     struct CharStateHash {
         std::size_t operator()(const CharState& chars) const;
     };
-    RecentValues<CharState, SharedCharFormat, CharStateHash> resolved_;
+    RecentValues<CharState, const SharedCharFormat*, CharStateHash> resolved_;
     const SharedCharFormat& formatOf(const CharState& chars);
+    const SharedCharFormat& resolvedFormatOf(const CharState& chars);
+    // Before those, the formats of the states that pack into a number (packedState()): most
+    // states do, and a number is found in its slot at once. Made at the first text.
+    struct PackedFormat {
+        std::uint64_t key = 0; // 0: none
+        const SharedCharFormat* format = nullptr;
+    };
+    static constexpr int packedSlotBits = 11;
+    static constexpr std::size_t packedSlots = std::size_t(1) << packedSlotBits;
+    std::vector<PackedFormat> packedFormats_;
     // The tables a format is made from changed: states are resolved anew.
     void forgetResolvedFormats();
     bool dirty_ = true;
@@ -389,10 +386,10 @@ private:
     std::vector<FieldGroup> fields_;
     TableInProgress table_;
     const unsigned char* tokenStart_ = nullptr; // where the token being read starts
-    std::size_t paraStart_ = npos;  // where the paragraph being read starts, after \par or \pard
+    std::size_t paraStart_ = npos; // where the paragraph being read starts, after \par or \pard
     std::size_t paraStartDepth_ = 0;
-    std::size_t rewindTo_ = npos;   // set when the reader is to go back there
-    std::size_t tablesFrom_ = 0;    // no table starts before this offset (read again in \par mode)
+    std::size_t rewindTo_ = npos; // set when the reader is to go back there
+    std::size_t tablesFrom_ = 0;  // no table starts before this offset (read again in \par mode)
 
     // Where the parts of the input stood.
     RtfSource* source_ = nullptr;

@@ -1,6 +1,5 @@
 // Character and paragraph formats, and the runs and paragraphs they make.
 #include "core/rtf/RtfParser.h"
-
 #include "core/rtf/RtfTokens.h"
 
 #include <algorithm>
@@ -69,11 +68,33 @@ bool keepsFontWord(std::string_view words) {
     return name == "hich" || name == "dbch" || hasFontWord(words);
 }
 
+// A state that holds only what the model holds, in numbers of a usual size, in 63 bits; 0 for
+// any other.
+std::uint64_t packedState(const CharState& chars) {
+    if (!chars.field.empty() || chars.linkTarget || !chars.extra.empty()) {
+        return 0;
+    }
+    std::uint64_t key = 1;
+    bool fits = true;
+    const auto add = [&key, &fits](int value, int bits) {
+        fits = fits && value >= -1 && value < (1 << bits) - 1;
+        key = key << bits | static_cast<std::uint64_t>(value + 1);
+    };
+    add(chars.font, 18);
+    add(chars.fontSize, 12);
+    add(chars.color, 10);
+    add(chars.highlight, 8);
+    add(chars.background, 8);
+    key = key << 6 | (chars.bold ? 1U : 0U) | (chars.italic ? 2U : 0U) |
+          (chars.underline ? 4U : 0U) | (chars.strike ? 8U : 0U) | (chars.superscript ? 16U : 0U) |
+          (chars.subscript ? 32U : 0U);
+    return fits ? key : 0;
+}
+
 } // namespace
 
 bool Parser::onFormatKeyword(const Keyword& keyword, bool hasParam, int param,
                              const unsigned char* start) {
-    const bool on = !hasParam || param != 0;
     CharState& chars = cur_.chars;
     switch (keyword.kind) {
     case Kw::Pard:
@@ -131,6 +152,32 @@ bool Parser::onFormatKeyword(const Keyword& keyword, bool hasParam, int param,
         chars.linkTarget = std::move(linkTarget);
         break;
     }
+    case Kw::Uc:
+        if (hasParam) {
+            cur_.uc = std::clamp(param, 0, 16);
+        }
+        return true;
+    case Kw::U:
+        skip_ = 0;
+        if (hasParam) {
+            onUnicodeUnit(param < 0 ? static_cast<std::uint32_t>(param + 65536)
+                                    : static_cast<std::uint32_t>(param));
+        }
+        skip_ = cur_.uc;
+        skipPlainFallback();
+        return true;
+    default:
+        return false;
+    }
+    dirty_ = true;
+    return true;
+}
+
+// The words that set one property of the characters that follow.
+bool Parser::onCharacterWord(Kw kind, bool hasParam, int param, const unsigned char* start) {
+    const bool on = !hasParam || param != 0;
+    CharState& chars = cur_.chars;
+    switch (kind) {
     case Kw::Bold:
         chars.bold = on;
         break;
@@ -187,20 +234,6 @@ bool Parser::onFormatKeyword(const Keyword& keyword, bool hasParam, int param,
     case Kw::Color:
         chars.color = hasParam ? param : 0;
         break;
-    case Kw::Uc:
-        if (hasParam) {
-            cur_.uc = std::clamp(param, 0, 16);
-        }
-        return true;
-    case Kw::U:
-        skip_ = 0;
-        if (hasParam) {
-            onUnicodeUnit(param < 0 ? static_cast<std::uint32_t>(param + 65536)
-                                    : static_cast<std::uint32_t>(param));
-        }
-        skip_ = cur_.uc;
-        skipPlainFallback();
-        return true;
     default:
         return false;
     }
@@ -312,8 +345,23 @@ void Parser::resolveRun() {
 }
 
 const SharedCharFormat& Parser::formatOf(const CharState& chars) {
-    if (const SharedCharFormat* known = resolved_.find(chars)) {
-        return *known;
+    const std::uint64_t key = packedState(chars);
+    if (key == 0) {
+        return resolvedFormatOf(chars);
+    }
+    if (packedFormats_.empty()) {
+        packedFormats_.resize(packedSlots);
+    }
+    PackedFormat& packed = packedFormats_[(key * 0x9E3779B97F4A7C15ULL) >> (64 - packedSlotBits)];
+    if (packed.key != key) {
+        packed = {key, &resolvedFormatOf(chars)};
+    }
+    return *packed.format;
+}
+
+const SharedCharFormat& Parser::resolvedFormatOf(const CharState& chars) {
+    if (const SharedCharFormat* const* known = resolved_.find(chars)) {
+        return **known;
     }
     const FontEntry* font = findFont(chars.font < 0 ? deff_ : chars.font);
     CharFormat format;
@@ -334,11 +382,12 @@ const SharedCharFormat& Parser::formatOf(const CharState& chars) {
     format.linkTarget.assign(chars.link());
     format.field = chars.field;
     format.extra = chars.extra;
-    return resolved_.add(chars, shared(format));
+    return *resolved_.add(chars, &shared(format));
 }
 
 void Parser::forgetResolvedFormats() {
     resolved_.clear();
+    std::fill(packedFormats_.begin(), packedFormats_.end(), PackedFormat{});
     haveRun_ = false;
     dirty_ = true;
 }

@@ -307,9 +307,11 @@ void Parser::readText() {
                 appendCharToRun(word.keyword->value);
                 break;
             }
-            const std::uint32_t unit = word.param < 0 ? static_cast<std::uint32_t>(word.param + 65536)
-                                                      : static_cast<std::uint32_t>(word.param);
-            if (kind == Kw::U && word.hasParam && unit <= 0xFFFF && (unit < 0xD800 || unit > 0xDFFF)) {
+            const std::uint32_t unit = word.param < 0
+                                           ? static_cast<std::uint32_t>(word.param + 65536)
+                                           : static_cast<std::uint32_t>(word.param);
+            if (kind == Kw::U && word.hasParam && unit <= 0xFFFF &&
+                (unit < 0xD800 || unit > 0xDFFF)) {
                 appendCharToRun(unit);
                 skip_ = cur_.uc;
                 skipPlainFallback();
