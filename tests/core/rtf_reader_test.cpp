@@ -1,6 +1,7 @@
 #include "core/rtf/RtfReader.h"
 #include "core/rtf/RtfWriter.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
@@ -227,8 +228,10 @@ TEST(RtfReader, MergesAdjacentRunsWithEqualFormats) {
 }
 
 TEST(RtfReader, ColourTableEntryZeroIsAutomaticUnlessGiven) {
-    EXPECT_FALSE(
-        read(R"({\rtf1{\colortbl;\red1\green2\blue3;}\cf0 a})").paragraphs[0].runs[0].format->color);
+    EXPECT_FALSE(read(R"({\rtf1{\colortbl;\red1\green2\blue3;}\cf0 a})")
+                     .paragraphs[0]
+                     .runs[0]
+                     .format->color);
     EXPECT_EQ(
         read(R"({\rtf1{\colortbl\red1\green2\blue3;}\cf0 a})").paragraphs[0].runs[0].format->color,
         0x010203u);
@@ -324,6 +327,61 @@ TEST(RtfReader, KeepsTheFormatOfEveryStateOfALongDocument) {
     EXPECT_EQ(document.paragraphs[0].textOf(runs.back()), "y");
 }
 
+// Each property at the edges of the numbers the reader packs a state into, just past them, and at
+// numbers that share their low bits: runs that differ in it have formats of their own.
+TEST(RtfReader, KeepsEveryPropertyAtTheEdgesOfPackedStates) {
+    std::string rtf = "{\\rtf1{\\fonttbl{\\f262142 A;}{\\f262143 B;}{\\f262144 C;}{\\f14 D;}"
+                      "{\\f15 E;}{\\f16 F;}}{\\colortbl;";
+    for (int index = 1; index <= 1030; ++index) {
+        rtf += "\\red" + std::to_string(index % 256) + "\\green" + std::to_string(index / 256) +
+               "\\blue7;";
+    }
+    rtf += "}";
+    const auto colour = [](int index) {
+        return std::uint32_t(index % 256) << 16 | std::uint32_t(index / 256) << 8 | 7;
+    };
+    struct Run {
+        std::string word;
+        std::function<bool(const CharFormat&)> holds;
+    };
+    std::vector<Run> expected;
+    const auto font = [](std::string family) {
+        return [family](const CharFormat& format) { return format.fontFamily == family; };
+    };
+    expected.push_back({"\\f262142", font("A")});
+    expected.push_back({"\\f262143", font("B")});
+    expected.push_back({"\\f262144", font("C")});
+    expected.push_back({"\\f14", font("D")});
+    expected.push_back({"\\f15", font("E")});
+    expected.push_back({"\\f16", font("F")});
+    for (const int index : {1020, 1021, 1022, 252, 253, 254, 1, 2}) {
+        const std::string number = std::to_string(index);
+        const std::uint32_t rgb = colour(index);
+        expected.push_back(
+            {"\\cf" + number, [rgb](const CharFormat& f) { return f.color == rgb; }});
+        if (index < 1000) {
+            expected.push_back({"\\highlight" + number,
+                                [rgb](const CharFormat& f) { return f.highlight == rgb; }});
+            expected.push_back(
+                {"\\cb" + number, [rgb](const CharFormat& f) { return f.background == rgb; }});
+        }
+    }
+    for (const int size : {4094, 4095, 4096, -1, 0, 1, 2, 3}) {
+        expected.push_back({"\\fs" + std::to_string(size),
+                            [size](const CharFormat& f) { return f.fontSizeHalfPoints == size; }});
+    }
+    for (const Run& run : expected) {
+        rtf += "{" + run.word + " x}";
+    }
+    rtf += "}";
+    const RichDocument document = read(rtf);
+    const auto& runs = document.paragraphs.at(0).runs;
+    ASSERT_EQ(runs.size(), expected.size());
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_TRUE(expected[i].holds(*runs[i].format)) << expected[i].word;
+    }
+}
+
 struct HostileCase {
     const char* what;
     std::string rtf;
@@ -353,8 +411,8 @@ std::vector<HostileCase> hostileCases() {
              "}b}",
          "ab"},
         {"a picture cut short", "{\\rtf1 a{\\pict\\pngblip\\picwgoal1440 89504e470d0a", "a"},
-        {"a picture of a huge size", "{\\rtf1 a{\\pict\\jpegblip\\picwgoal2147483647\\pichgoal-9 ffd8}b}",
-         "ab"},
+        {"a picture of a huge size",
+         "{\\rtf1 a{\\pict\\jpegblip\\picwgoal2147483647\\pichgoal-9 ffd8}b}", "ab"},
     };
 }
 
