@@ -12,7 +12,6 @@
 #include "core/rtf/RtfRecording.h"
 #include "core/rtf/RtfSource.h"
 #include "core/rtf/RtfTextBuffer.h"
-#include "core/text/Utf8.h"
 
 #include <array>
 #include <cstdint>
@@ -168,8 +167,7 @@ private:
         runs_.back().length += length;
     }
     void appendCharToRun(char32_t character) {
-        char bytes[TextBuffer::padding] = {};
-        appendToRun(bytes, encodeUtf8(character, bytes), true);
+        runs_.back().length += text_.appendCharacter(character);
     }
     void skipPlainFallback();
     // Whether the text that comes is more of the run being read, with nothing else to do for it.

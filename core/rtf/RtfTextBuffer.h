@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/text/Utf8.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -37,6 +39,15 @@ public:
         size_ += length;
     }
     void append(std::string_view text) { append(text.data(), text.size()); }
+
+    // Adds a character, encoded in place: bytes just stored and then read back as one block would
+    // wait for the stores. Returns its length.
+    std::size_t appendCharacter(char32_t character) {
+        makeRoom(4);
+        const std::size_t length = encodeUtf8(character, data_.get() + size_);
+        size_ += length;
+        return length;
+    }
 
 private:
     // Room for `length` more bytes and a block past them.
