@@ -322,10 +322,11 @@ private:
     std::array<FontPage, 8> fontPages_{};
 
     RichDocument doc_;
-    std::vector<Run> runs_; // the runs of the paragraph being read
-    TextBuffer text_;       // its text
-    bool haveRun_ = false;  // the last run takes the text, when !dirty_
-    CharState runChars_;
+    std::vector<Run> runs_;    // the runs of the paragraph being read
+    TextBuffer text_;          // its text
+    bool haveRun_ = false;     // the last run takes the text, when !dirty_
+    CharState runChars_;       // the state of the last run, when it does not pack (runKey_ == 0)
+    std::uint64_t runKey_ = 0; // packedState() of it
     // One shared object for each format the document's runs have: formats of two runs are equal
     // when they are the same object. The map only grows, so that its values stay where they are.
     struct CharFormatHash {
@@ -339,6 +340,8 @@ private:
         std::size_t operator()(const CharState& chars) const;
     };
     RecentValues<CharState, const SharedCharFormat*, CharStateHash> resolved_;
+    // `key`: packedState(chars).
+    const SharedCharFormat& formatOf(const CharState& chars, std::uint64_t key);
     const SharedCharFormat& formatOf(const CharState& chars);
     const SharedCharFormat& resolvedFormatOf(const CharState& chars);
     // Before those, the formats of the states that pack into a number (packedState()): most

@@ -330,11 +330,17 @@ void Parser::resolveRun() {
             dirty_ = false;
         }
     }
-    if (haveRun_ && runChars_ == cur_.chars) {
+    // Most states pack into a number: compared and looked up as that, the state is not read whole
+    // right after the words that set it.
+    const std::uint64_t key = packedState(cur_.chars);
+    if (haveRun_ && (key != 0 ? key == runKey_ : runKey_ == 0 && runChars_ == cur_.chars)) {
         return;
     }
-    runChars_ = cur_.chars;
-    const SharedCharFormat& format = formatOf(cur_.chars);
+    runKey_ = key;
+    if (key == 0) {
+        runChars_ = cur_.chars;
+    }
+    const SharedCharFormat& format = formatOf(cur_.chars, key);
     haveRun_ = true;
     if (!runs_.empty() && !runs_.back().island && runs_.back().format.sameObject(format)) {
         return;
@@ -345,7 +351,10 @@ void Parser::resolveRun() {
 }
 
 const SharedCharFormat& Parser::formatOf(const CharState& chars) {
-    const std::uint64_t key = packedState(chars);
+    return formatOf(chars, packedState(chars));
+}
+
+const SharedCharFormat& Parser::formatOf(const CharState& chars, std::uint64_t key) {
     if (key == 0) {
         return resolvedFormatOf(chars);
     }
