@@ -350,8 +350,9 @@ private:
         std::uint64_t key = 0; // 0: none
         const SharedCharFormat* format = nullptr;
     };
-    static constexpr int packedSlotBits = 11;
-    static constexpr std::size_t packedSlots = std::size_t(1) << packedSlotBits;
+    static constexpr int maxPackedSlotBits = 14;
+    int packedSlotBits_ = 8;
+    std::size_t packedMisses_ = 0;
     std::vector<PackedFormat> packedFormats_;
     // The tables a format is made from changed: states are resolved anew.
     void forgetResolvedFormats();

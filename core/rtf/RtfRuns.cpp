@@ -345,9 +345,7 @@ void Parser::resolveRun() {
     if (!runs_.empty() && !runs_.back().island && runs_.back().format.sameObject(format)) {
         return;
     }
-    Run& run = runs_.emplace_back();
-    run.start = text_.size();
-    run.format = format;
+    runs_.push_back(Run{text_.size(), 0, format, nullptr}); // one count taken, on its format
 }
 
 const SharedCharFormat& Parser::formatOf(const CharState& chars) {
@@ -359,13 +357,20 @@ const SharedCharFormat& Parser::formatOf(const CharState& chars, std::uint64_t k
         return resolvedFormatOf(chars);
     }
     if (packedFormats_.empty()) {
-        packedFormats_.resize(packedSlots);
+        packedFormats_.resize(std::size_t(1) << packedSlotBits_);
     }
-    PackedFormat& packed = packedFormats_[(key * 0x9E3779B97F4A7C15ULL) >> (64 - packedSlotBits)];
-    if (packed.key != key) {
-        packed = {key, &resolvedFormatOf(chars)};
+    PackedFormat* packed = &packedFormats_[(key * 0x9E3779B97F4A7C15ULL) >> (64 - packedSlotBits_)];
+    if (packed->key != key) {
+        // A document with more states than slots meets them again and again: the slots grow.
+        if (++packedMisses_ > packedFormats_.size() && packedSlotBits_ < maxPackedSlotBits) {
+            ++packedSlotBits_;
+            packedMisses_ = 0;
+            packedFormats_.assign(std::size_t(1) << packedSlotBits_, PackedFormat{});
+            packed = &packedFormats_[(key * 0x9E3779B97F4A7C15ULL) >> (64 - packedSlotBits_)];
+        }
+        *packed = {key, &resolvedFormatOf(chars)};
     }
-    return *packed.format;
+    return *packed->format;
 }
 
 const SharedCharFormat& Parser::resolvedFormatOf(const CharState& chars) {
