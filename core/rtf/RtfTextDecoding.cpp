@@ -85,8 +85,7 @@ void Parser::onByte(unsigned char byte) {
         if (pending_) {
             flushPending();
         }
-        const std::string_view utf8 = page->decodeUtf8(byte);
-        emitText(utf8.data(), utf8.size());
+        emitChar(page->decode(byte));
         return;
     }
     case CodePage::Kind::DoubleByte: {
@@ -277,8 +276,7 @@ void Parser::readText() {
                 return;
             }
             ++p_;
-            const std::string_view utf8 = page->decodeUtf8(c);
-            appendToRun(utf8.data(), utf8.size());
+            appendCharToRun(page->decode(c));
             break;
         }
         case ByteClass::Backslash: {
@@ -287,9 +285,8 @@ void Parser::readText() {
                 if (skip_ > 0) {
                     --skip_; // a fallback character written as an escape: "\u8217\'92"
                 } else if (page->kind() == CodePage::Kind::SingleByte) {
-                    const std::string_view utf8 = page->decodeUtf8(
-                        static_cast<unsigned char>(hexValue(p_[2]) * 16 + hexValue(p_[3])));
-                    appendToRun(utf8.data(), utf8.size());
+                    appendCharToRun(page->decode(
+                        static_cast<unsigned char>(hexValue(p_[2]) * 16 + hexValue(p_[3]))));
                 } else {
                     return;
                 }
@@ -330,6 +327,13 @@ void Parser::readText() {
 
 void Parser::emitChar(char32_t character) {
     if (cur_.dest != Dest::Text && cur_.dest != Dest::FontTable && cur_.dest != Dest::Label) {
+        return;
+    }
+    if (takesTextOn()) {
+        // As emitText() adds it, encoded in place.
+        contentInGroup_ = true;
+        pendingSince_ = npos;
+        appendCharToRun(character);
         return;
     }
     char bytes[TextBuffer::padding] = {};
