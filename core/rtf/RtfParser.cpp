@@ -182,24 +182,6 @@ void Parser::parseControl() {
     onWord(scanWord(start));
 }
 
-Parser::Word Parser::scanWord(const unsigned char* start) {
-    const unsigned char* const name = p_;
-    std::uint64_t prefix = 0;
-    const unsigned char* p = scanLetters(p_, end_, prefix);
-    const auto nameLength = static_cast<std::size_t>(p - name);
-    Word word;
-    word.start = start;
-    word.value = parseNumber(p, end_, word.hasParam);
-    if (p < end_ && *p == ' ') {
-        ++p;
-    }
-    p_ = p;
-    word.param = static_cast<int>(std::clamp<std::int64_t>(
-        word.value, -std::numeric_limits<int>::max(), std::numeric_limits<int>::max()));
-    word.keyword = findKeyword(name, nameLength, prefix);
-    return word;
-}
-
 void Parser::onWord(const Word& word) {
     const unsigned char* const start = word.start;
     const Keyword* const keyword = word.keyword;

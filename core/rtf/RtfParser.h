@@ -12,7 +12,9 @@
 #include "core/rtf/RtfRecording.h"
 #include "core/rtf/RtfSource.h"
 #include "core/rtf/RtfTextBuffer.h"
+#include "core/rtf/RtfTokens.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -135,8 +137,25 @@ private:
         std::int64_t value = 0;
         int param = 0; // `value` within int
     };
-    // The word whose name starts at p_, which goes past it and its delimiter.
-    Word scanWord(const unsigned char* start);
+    // The word whose name starts at p_, which goes past it and its delimiter. Inline: a document
+    // has a word every dozen bytes.
+    Word scanWord(const unsigned char* start) {
+        const unsigned char* const name = p_;
+        std::uint64_t prefix = 0;
+        const unsigned char* p = scanLetters(p_, end_, prefix);
+        const auto nameLength = static_cast<std::size_t>(p - name);
+        Word word;
+        word.start = start;
+        word.value = parseNumber(p, end_, word.hasParam);
+        if (p < end_ && *p == ' ') {
+            ++p;
+        }
+        p_ = p;
+        word.param = static_cast<int>(std::clamp<std::int64_t>(
+            word.value, -std::numeric_limits<int>::max(), std::numeric_limits<int>::max()));
+        word.keyword = findKeyword(name, nameLength, prefix);
+        return word;
+    }
     void onWord(const Word& word);
     void onKeyword(const Keyword& keyword, bool hasParam, int param, const unsigned char* start);
     void onUnknownWord(const unsigned char* start);
