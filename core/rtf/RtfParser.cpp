@@ -226,6 +226,12 @@ void Parser::onWord(const Word& word) {
         onUnknownWord(start);
         return;
     }
+    if (characterKinds.has(keyword->kind) &&
+        (keyword->kind != Kw::Font || cur_.dest != Dest::FontTable)) {
+        // The most common words, straight to their handler (a font table's \f names a font).
+        onCharacterWord(keyword->kind, hasParam, param, starred ? starAt_ : start);
+        return;
+    }
     onKeyword(*keyword, hasParam, param, starred ? starAt_ : start);
 }
 
@@ -268,8 +274,6 @@ void Parser::keepUnusedWords() {
 void Parser::onKeyword(const Keyword& keyword, bool hasParam, int param,
                        const unsigned char* start) {
     if ((tableKinds.has(keyword.kind) && onTableKeyword(keyword, hasParam, param)) ||
-        (characterKinds.has(keyword.kind) &&
-         onCharacterWord(keyword.kind, hasParam, param, start)) ||
         (formatKinds.has(keyword.kind) && onFormatKeyword(keyword, hasParam, param, start))) {
         return;
     }
