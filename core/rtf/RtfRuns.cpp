@@ -77,7 +77,10 @@ std::uint64_t packedState(const CharState& chars) {
     std::uint64_t key = 1;
     bool fits = true;
     const auto add = [&key, &fits](int value, int bits) {
-        fits = fits && value >= -1 && value < (1 << bits) - 1;
+        if (value < -1 || value >= (1 << bits) - 1) {
+            fits = false; // and value + 1 may not even be an int
+            return;
+        }
         key = key << bits | static_cast<std::uint64_t>(value + 1);
     };
     add(chars.font, 18);
