@@ -33,10 +33,13 @@ std::string temporaryFolder() {
     return withoutTrailingSlashes(value && value[0] == '/' ? value : "/tmp");
 }
 
-// The name a copy written now gets, `later` milliseconds on when names are taken.
-std::string nameNow(int later, CopyReason reason, std::string_view documentName,
-                    std::string_view extension) {
-    const auto now = std::chrono::system_clock::now() + std::chrono::milliseconds(later);
+// The name a copy written at `start` gets, `later` milliseconds on when names are taken. The
+// names tried for one copy count on from one reading of the clock: reading it again for each
+// could pass over a name that the next copy then takes, and the newer copy would sort as the
+// older one.
+std::string nameAt(std::chrono::system_clock::time_point start, int later, CopyReason reason,
+                   std::string_view documentName, std::string_view extension) {
+    const auto now = start + std::chrono::milliseconds(later);
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     const auto milliseconds =
         std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
@@ -97,8 +100,9 @@ void removeOldCopies(const std::string& folder) {
 // Gives the finished temporary file a copy's name that no other file has.
 int nameCopy(TemporaryFile& temporary, const std::string& folder, CopyReason reason,
              std::string_view documentName, std::string_view extension, std::string& path) {
+    const auto start = std::chrono::system_clock::now();
     for (int later = 0; later < namesTried; ++later) {
-        path = folder + "/" + nameNow(later, reason, documentName, extension);
+        path = folder + "/" + nameAt(start, later, reason, documentName, extension);
         if (::renameat2(AT_FDCWD, temporary.path().c_str(), AT_FDCWD, path.c_str(),
                         RENAME_NOREPLACE) == 0) {
             return 0;
@@ -159,11 +163,12 @@ Attempt linkInto(const std::string& folder, bool shared, CopyReason reason, cons
         return {{}, errno};
     }
     std::string copyPath;
+    const auto start = std::chrono::system_clock::now();
     for (int later = 0;; ++later) {
         if (later == namesTried) {
             return {{}, EEXIST};
         }
-        copyPath = folder + "/" + nameNow(later, reason, nameOf(path), "");
+        copyPath = folder + "/" + nameAt(start, later, reason, nameOf(path), "");
         if (::link(path.c_str(), copyPath.c_str()) == 0) {
             break;
         }
