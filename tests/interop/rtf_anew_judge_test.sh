@@ -30,16 +30,7 @@ SHARE=(
   striprtf-r__table-gdoc striprtf-py__pages_table rtfjs__sample-word2003
 )
 
-files=()
-if [ "$which" = all ]; then
-  files=("$corpus"/*.rtf "$data"/*.rtf)
-else
-  for name in "${SHARE[@]}"; do
-    for folder in "$corpus" "$data"; do
-      [ -f "$folder/$name.rtf" ] && files+=("$folder/$name.rtf")
-    done
-  done
-fi
+choose_documents "$which" "$corpus" "$data" "${SHARE[@]}"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

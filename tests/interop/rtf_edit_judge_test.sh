@@ -29,16 +29,7 @@ THIRD=(
   tika__testRTFVarious tika__testRTF
 )
 
-files=()
-if [ "$which" = all ]; then
-  files=("$corpus"/*.rtf "$data"/*.rtf)
-else
-  for name in "${THIRD[@]}"; do
-    for folder in "$corpus" "$data"; do
-      [ -f "$folder/$name.rtf" ] && files+=("$folder/$name.rtf")
-    done
-  done
-fi
+choose_documents "$which" "$corpus" "$data" "${THIRD[@]}"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -9,14 +9,9 @@ set -euo pipefail
 resave=$1
 corpus=$2
 more=("${@:3}")
-if [ ! -d "$corpus" ]; then
-  if [ -n "${CI:-}" ]; then
-    echo "The RTF corpus is missing: $corpus" >&2
-    exit 1
-  fi
-  echo "SKIP: no RTF corpus at '$corpus'"
-  exit 0
-fi
+# shellcheck source=tests/interop/needs.sh
+. "$(dirname "$0")/needs.sh"
+needs "$corpus"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 # Both sets sit at the same depth in folders of the same name, so that LibreOffice writes the
